@@ -181,7 +181,8 @@ PlatSoundDriver* PlatSoundOpenDriver(int32_t rate, int bits, int channels, int k
     for (PlatSoundSample& s : d->samples)
         s.driver = d;
     if (!g_pullMode) {
-        bool opened = kind == PLAT_SOUND_DRIVER_ALTERNATE ? OpenOnAnyBackend(d) : OpenOnDefaultBackend(d);
+        bool opened =
+            kind == PLAT_SOUND_DRIVER_ALTERNATE ? OpenOnAnyBackend(d) : OpenOnDefaultBackend(d);
         if (!opened) {
             delete d;
             return nullptr;

@@ -57,7 +57,12 @@ void MixSample(PlatSoundSample& s, int32_t* acc, uint32_t frames, int outChannel
     }
 }
 
-int32_t Saturate(int64_t v) { return v > 32767 ? 32767 : (v < -32768 ? -32768 : static_cast<int32_t>(v)); }
+// The accumulated value scaled by the master volume, saturated to 16 bits.
+int32_t Output(int32_t sum, int32_t masterGain)
+{
+    const int64_t v = (static_cast<int64_t>(sum) * masterGain) >> 15;
+    return v > 32767 ? 32767 : (v < -32768 ? -32768 : static_cast<int32_t>(v));
+}
 
 } // namespace
 
@@ -75,10 +80,10 @@ void PlatSoundMix(PlatSoundDriver* d, uint8_t* out, uint32_t frames)
         if (d->bits == 16) {
             int16_t* dst = reinterpret_cast<int16_t*>(out);
             for (uint32_t i = 0; i < values; ++i)
-                dst[i] = static_cast<int16_t>(Saturate((static_cast<int64_t>(d->mix[i]) * d->masterGain) >> 15));
+                dst[i] = static_cast<int16_t>(Output(d->mix[i], d->masterGain));
         } else {
             for (uint32_t i = 0; i < values; ++i)
-                out[i] = static_cast<uint8_t>((Saturate((static_cast<int64_t>(d->mix[i]) * d->masterGain) >> 15) >> 8) + 128);
+                out[i] = static_cast<uint8_t>((Output(d->mix[i], d->masterGain) >> 8) + 128);
         }
         out += values * (d->bits / 8);
         frames -= n;
