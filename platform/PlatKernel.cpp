@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -96,7 +97,9 @@ PlatMutex* PlatMutexOpen(const char* name, int initialOwner)
             }
         }
         if (!m) {
-            m = new PlatMutex;
+            m = new (std::nothrow) PlatMutex;
+            if (!m)
+                return nullptr; // the caller's mutex then does nothing
             if (name && *name) {
                 m->name = name;
                 Registry()[m->name] = m;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,6 +138,44 @@ TEST_F(AllocatorTest, OperatorNewReturnsNullInsteadOfThrowing)
     int* p = new int[4];
     MemSetHeapFunc(nullptr);
     EXPECT_EQ(p, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Another thread holding "KivMem" holds the purge back until it lets go.
+TEST_F(AllocatorTest, PurgeWaitsForAnotherHolderOfTheMutex)
+{
+    MemInit();
+    std::atomic<int> held{0};
+    std::atomic<int> release{0};
+    std::thread holder([&] {
+        CxMutex m("KivMem", 0);
+        held = m.Lock(-1);
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m.Unlock();
+    });
+    while (!held.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    FakeHeap::failures = 2;
+    std::atomic<int> done{0};
+    std::thread requester([&] {
+        // Installed here: the thread itself had to be allocated first.
+        MemSetHeapFunc(FakeHeap::Alloc);
+        void* p = Alloc(8, 0);
+        MemSetHeapFunc(nullptr);
+        EXPECT_EQ(p, nullptr);
+        done = 1;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(done.load(), 0);
+    EXPECT_TRUE(g_purges.empty());
+    release = 1;
+    requester.join();
+    holder.join();
+    EXPECT_EQ(g_purges.size(), 2u);
 }
 
 } // namespace

@@ -1,0 +1,501 @@
+// The settings store: parsing, lookup, typed accessors and the rewrite on save.
+#include "foundation/CxOption.h"
+#include "foundation/CxBuffer.h"
+#include "foundation/CxMemory.h"
+#include "foundation/kivmisc.h"
+#include "platform/PlatFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+CxOptions* g_pAppOptions = nullptr;
+
+namespace {
+
+const unsigned kNumberText = 20;
+const unsigned kPointText = 32;
+const char kTempSuffix[] = ".tmp";
+// A settings file larger than this is not a settings file.
+const int64_t kMaxFileSize = 64 * 1024 * 1024;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+void TrimRight(CxString& text)
+{
+    int n = text.GetLength();
+    while (n > 0 && IsBlank(text.GetAt(n - 1)))
+        n--;
+    if (n < text.GetLength())
+        text.Delete(n, -1);
+}
+
+void TrimLeft(CxString& text)
+{
+    int n = 0;
+    while (n < text.GetLength() && IsBlank(text.GetAt(n)))
+        n++;
+    if (n > 0)
+        text.Delete(0, n);
+}
+
+// The C library's atol, without its overflow: the value saturates at 32 bits.
+int32_t ParseInt(const char* text)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        text++;
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; text++) {
+        value = value * 10 + (*text - '0');
+        if (value > static_cast<int64_t>(INT32_MAX) + 1)
+            value = static_cast<int64_t>(INT32_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX)
+        value = INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+// "[name]" for a plain name, the name itself when it already has its bracket.
+CxString SectionName(const char* name)
+{
+    if (name && name[0] == '[')
+        return CxString(name);
+    CxString bracketed("[");
+    bracketed += name;
+    bracketed += ']';
+    return bracketed;
+}
+
+// Appends text to the block being built (out null: only counts).
+void Put(char* out, size_t& at, const char* text)
+{
+    size_t n = std::strlen(text);
+    if (out)
+        std::memcpy(out + at, text, n);
+    at += n;
+}
+
+} // namespace
+
+// ---- CxOptionSection ----
+
+CxOptionSection::~CxOptionSection()
+{
+    for (Node* node = m_Variables.GetHead(); node; node = node->m_pNext)
+        delete node->m_Data;
+    m_Variables.RemoveAll();
+}
+
+CxOptionVariable* CxOptionSection::GetFirstVariable()
+{
+    m_pCursor = m_Variables.GetHead();
+    return GetCurrentVariable();
+}
+
+CxOptionVariable* CxOptionSection::GetNextVariable()
+{
+    if (m_pCursor)
+        m_pCursor = m_pCursor->m_pNext;
+    return GetCurrentVariable();
+}
+
+CxOptionVariable* CxOptionSection::GetCurrentVariable() { return m_pCursor ? m_pCursor->m_Data : nullptr; }
+
+CxOptionVariable* CxOptionSection::FindVariable(const char* key)
+{
+    if (!key || !*key)
+        return nullptr;
+    for (Node* node = m_Variables.GetHead(); node; node = node->m_pNext) {
+        if (node->m_Data->m_strKey.CompareNoCase(key) == 0) {
+            m_pCursor = node;
+            return node->m_Data;
+        }
+    }
+    return nullptr;
+}
+
+int CxOptionSection::RemoveVariable(const char* key)
+{
+    if (!FindVariable(key))
+        return 0;
+    Node* node = m_pCursor;
+    m_pCursor = nullptr;
+    delete m_Variables.Remove(node);
+    return 1;
+}
+
+CxOptionVariable* CxOptionSection::AddVariable(const char* key, const char* value)
+{
+    CxOptionVariable* variable = new CxOptionVariable(key, value);
+    if (!variable)
+        return nullptr;
+    if (!m_Variables.AddTail(variable)) {
+        delete variable;
+        return nullptr;
+    }
+    return variable;
+}
+
+// ---- CxOptions: the store ----
+
+CxOptions::CxOptions() : m_pCursor(nullptr), m_bDirty(0), m_bExportDefaults(0) { m_szPath[0] = 0; }
+
+CxOptions::~CxOptions() { Close(); }
+
+void CxOptions::DeleteSections()
+{
+    for (Node* node = m_Sections.GetHead(); node; node = node->m_pNext)
+        delete node->m_Data;
+    m_Sections.RemoveAll();
+    m_pCursor = nullptr;
+}
+
+int32_t CxOptions::Open(const char* path)
+{
+    Close();
+    m_szPath[0] = 0;
+    if (path) {
+        size_t n = std::strlen(path);
+        if (n >= sizeof(m_szPath))
+            return KIV_ERR_PATH;
+        std::memcpy(m_szPath, path, n + 1);
+    }
+    return Load();
+}
+
+int32_t CxOptions::Load()
+{
+    Close();
+    m_bExportDefaults = 0;
+    if (!m_szPath[0] || !FileExists(m_szPath))
+        return KIV_ERR_NOTFOUND;
+    CxFile file;
+    if (file.Open(m_szPath, KIV_FILE_DEFAULT))
+        return file.m_nError;
+    const int64_t size = file.GetSize();
+    if (file.m_nError)
+        return file.m_nError;
+    if (size > kMaxFileSize)
+        return KIV_ERR_FILETYPE;
+    char* text = static_cast<char*>(::Alloc(static_cast<size_t>(size) + 2, 0));
+    if (!text)
+        return KIV_ERR_NOMEMORY;
+    if (size > 0 && file.Read(text, static_cast<int32_t>(size))) {
+        ::Free(text);
+        return file.m_nError;
+    }
+    text[size] = '\n';
+    text[size + 1] = 0;
+    // Every carriage return and line feed ends a line.
+    char* line = text;
+    for (char* p = text; *p; p++) {
+        if (*p != '\r' && *p != '\n')
+            continue;
+        *p = 0;
+        if (*line)
+            ParseLine(line);
+        line = p + 1;
+    }
+    ::Free(text);
+    file.Close();
+    int32_t exportDefaults = 0;
+    GetInt("OptionController", "Export", &exportDefaults, 0);
+    if (exportDefaults)
+        m_bExportDefaults = 1;
+    return 0;
+}
+
+void CxOptions::Close()
+{
+    Save();
+    DeleteSections();
+    m_bDirty = 0;
+}
+
+void CxOptions::Clear()
+{
+    DeleteSections();
+    m_bDirty = 1;
+}
+
+int32_t CxOptions::Save()
+{
+    if (!m_bDirty || !m_szPath[0])
+        return 0;
+    CxString temp(m_szPath);
+    temp += kTempSuffix;
+    int32_t result = WriteFile(temp);
+    if (result) {
+        RemoveFile(temp);
+        return result; // still changed: a later save may succeed
+    }
+    char from[KIV_MAX_PATH];
+    char to[KIV_MAX_PATH];
+    PlatResolvePath(temp, from, sizeof(from), 1);
+    PlatResolvePath(m_szPath, to, sizeof(to), 1);
+    if (!from[0] || !to[0] || std::rename(from, to) != 0) {
+        ReportError(KIV_ERR_WRITE, "Unable to replace %s", m_szPath);
+        RemoveFile(temp);
+        return KIV_ERR_WRITE;
+    }
+    m_bDirty = 0;
+    return 0;
+}
+
+// Writes every section to path: the first name on the first line, every other one
+// behind an empty line, then its variables as key=value.
+int32_t CxOptions::WriteFile(const char* path)
+{
+    // Two passes over the store: measure, then fill one block.
+    size_t size = 0;
+    char* block = nullptr;
+    for (int pass = 0; pass < 2; pass++) {
+        size_t at = 0;
+        for (Node* node = m_Sections.GetHead(); node; node = node->m_pNext) {
+            CxOptionSection* section = node->m_Data;
+            if (node != m_Sections.GetHead())
+                Put(block, at, "\n");
+            Put(block, at, section->m_strName);
+            Put(block, at, "\n");
+            for (CxOptionSection::Node* v = section->m_Variables.GetHead(); v; v = v->m_pNext) {
+                Put(block, at, v->m_Data->m_strKey);
+                Put(block, at, "=");
+                Put(block, at, v->m_Data->m_strValue);
+                Put(block, at, "\n");
+            }
+        }
+        if (pass == 0) {
+            size = at;
+            if (size > static_cast<size_t>(INT32_MAX))
+                return KIV_ERR_WRITE;
+            block = static_cast<char*>(::Alloc(size ? size : 1, 0));
+            if (!block)
+                return KIV_ERR_NOMEMORY;
+        }
+    }
+    CxFile file;
+    RemoveFile(path);
+    if (file.Open(path, KIV_FILE_TEXT | KIV_FILE_TRUNCATE) == 0)
+        file.Write(block, static_cast<int32_t>(size));
+    ::Free(block);
+    file.Close();
+    return file.m_nError;
+}
+
+CxOptionSection* CxOptions::FindSection(const char* name)
+{
+    if (!name)
+        return nullptr;
+    CxString wanted = SectionName(name);
+    for (Node* node = m_Sections.GetHead(); node; node = node->m_pNext) {
+        if (node->m_Data->m_strName.CompareNoCase(wanted) == 0)
+            return node->m_Data;
+    }
+    return nullptr;
+}
+
+CxOptionVariable* CxOptions::FindVariable(const char* section, const char* key)
+{
+    if (!key || !*key)
+        return nullptr;
+    CxOptionSection* found = FindSection(section);
+    return found ? found->FindVariable(key) : nullptr;
+}
+
+CxOptionSection* CxOptions::AddSection(const char* name)
+{
+    CxOptionSection* section = new CxOptionSection(name);
+    if (!section)
+        return nullptr;
+    Node* node = m_Sections.AddTail(section);
+    if (!node) {
+        delete section;
+        return nullptr;
+    }
+    m_pCursor = node;
+    return section;
+}
+
+CxOptionSection* CxOptions::FindOrAddSection(const char* name)
+{
+    CxOptionSection* section = FindSection(name);
+    return section ? section : AddSection(SectionName(name));
+}
+
+CxOptionVariable* CxOptions::AddVariable(const char* key, const char* value, CxOptionSection* section)
+{
+    if (!section)
+        section = m_pCursor ? m_pCursor->m_Data : nullptr;
+    if (!section)
+        return nullptr;
+    CxString trimmedKey(key);
+    CxString trimmedValue(value);
+    TrimRight(trimmedKey);
+    TrimLeft(trimmedValue);
+    TrimRight(trimmedValue);
+    return section->AddVariable(trimmedKey, trimmedValue);
+}
+
+void CxOptions::ParseLine(const char* line)
+{
+    if (!line)
+        return;
+    CxString text(line);
+    int comment = text.Find(';');
+    if (comment >= 0)
+        text.Delete(comment, -1);
+    if (text.GetAt(0) == '[') {
+        AddSection(text); // the whole rest of the line, blanks included
+        return;
+    }
+    int equals = text.Find('=');
+    if (equals < 1 || !m_pCursor)
+        return;
+    CxString key = text.Left(equals);
+    CxString value = text.Mid(equals + 1);
+    AddVariable(key, value);
+}
+
+int CxOptions::GetFirstSection(CxString& name)
+{
+    m_pCursor = m_Sections.GetHead();
+    if (!m_pCursor)
+        return 0;
+    name = m_pCursor->m_Data->m_strName;
+    return 1;
+}
+
+int CxOptions::GetNextSection(CxString& name)
+{
+    if (m_pCursor)
+        m_pCursor = m_pCursor->m_pNext;
+    if (!m_pCursor)
+        return 0;
+    name = m_pCursor->m_Data->m_strName;
+    return 1;
+}
+
+// ---- writes ----
+
+int32_t CxOptions::SetString(const char* section, const char* key, const char* value)
+{
+    if (!value)
+        value = "";
+    m_bDirty = 1;
+    CxOptionVariable* variable = FindVariable(section, key);
+    if (variable) {
+        variable->m_strValue = value;
+        return 0;
+    }
+    CxOptionSection* target = FindOrAddSection(section);
+    if (target)
+        AddVariable(key, value, target);
+    return 0;
+}
+
+int32_t CxOptions::SetInt(const char* section, const char* key, int32_t value)
+{
+    char text[kNumberText];
+    std::snprintf(text, sizeof(text), "%d", value);
+    return SetString(section, key, text);
+}
+
+int32_t CxOptions::AddString(const char* section, const char* key, const char* value)
+{
+    m_bDirty = 1;
+    CxOptionSection* target = FindOrAddSection(section);
+    if (target)
+        AddVariable(key, value ? value : "", target);
+    return 0;
+}
+
+int32_t CxOptions::RemoveKey(const char* section, const char* key)
+{
+    CxOptionSection* found = FindSection(section);
+    if (found && found->RemoveVariable(key))
+        m_bDirty = 1;
+    m_pCursor = nullptr;
+    return m_nError;
+}
+
+int32_t CxOptions::RemoveSection(const char* section)
+{
+    CxOptionSection* found = FindSection(section);
+    m_pCursor = nullptr;
+    if (!found)
+        return m_nError;
+    for (Node* node = m_Sections.GetHead(); node; node = node->m_pNext) {
+        if (node->m_Data == found) {
+            delete m_Sections.Remove(node);
+            break;
+        }
+    }
+    m_bDirty = 1;
+    return m_nError;
+}
+
+// ---- reads ----
+
+int32_t CxOptions::GetString(const char* section, const char* key, char* out, const char* def, unsigned size)
+{
+    if (!out || size == 0)
+        return 0;
+    if (!def)
+        def = "";
+    CxOptionVariable* variable = FindVariable(section, key);
+    const char* text = def;
+    if (variable)
+        text = variable->m_strValue;
+    else if (m_bExportDefaults)
+        SetString(section, key, def);
+    size_t n = std::strlen(text);
+    if (n > size - 1)
+        n = size - 1;
+    std::memmove(out, text, n);
+    out[n] = 0;
+    out[size - 1] = 0;
+    return 0;
+}
+
+int32_t CxOptions::GetInt(const char* section, const char* key, int32_t* out, int32_t def)
+{
+    char fallback[kNumberText];
+    char text[kNumberText];
+    std::snprintf(fallback, sizeof(fallback), "%d", def);
+    GetString(section, key, text, fallback, sizeof(text));
+    if (out)
+        *out = ParseInt(text);
+    return 0;
+}
+
+int32_t CxOptions::GetFloat(const char* section, const char* key, float* out, float def)
+{
+    char fallback[kNumberText * 4];
+    char text[kNumberText];
+    std::snprintf(fallback, sizeof(fallback), "%f", static_cast<double>(def));
+    GetString(section, key, text, fallback, sizeof(text));
+    if (out)
+        *out = static_cast<float>(std::atof(text));
+    return 0;
+}
+
+int32_t CxOptions::GetPoint(const char* section, const char* key, ST_POINT* out, const ST_POINT* def)
+{
+    char fallback[kPointText];
+    char text[kPointText];
+    std::snprintf(fallback, sizeof(fallback), "%d,%d", def ? def->x : 0, def ? def->y : 0);
+    GetString(section, key, text, fallback, sizeof(text));
+    char* comma = std::strchr(text, ',');
+    if (comma)
+        *comma = 0;
+    if (out) {
+        out->x = ParseInt(text);
+        out->y = comma ? ParseInt(comma + 1) : 0;
+    }
+    return 0;
+}

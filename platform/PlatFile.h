@@ -1,0 +1,117 @@
+// File services the engine's file layer asks of the operating system, over POSIX.
+// Paths may be written with "\" or "/"; each component that does not exist with
+// its exact name is looked up without regard to case (ASCII), because the game's
+// data names its files in mixed case.  Nothing on disk is ever renamed.
+// Paths handed back by these functions use "/".
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// ---- paths ----
+
+// Copies the path with every "\" turned into "/".  Returns 1, or 0 when it does not
+// fit (out then holds an empty text).
+int PlatTranslatePath(const char* path, char* out, size_t outSize);
+
+// Translates the path and gives each component its name on disk: the exact name
+// when it exists, else a case-insensitive match (the smallest in byte order when
+// there are several).  Components after the first one that cannot be found are
+// kept as given.  Returns 1 when every component was found, or, with forCreate,
+// when every component but the last was found (the last one is then kept as given
+// unless a case-insensitive match exists); else 0.  out always holds the best
+// path it could form (empty when it does not fit).
+int PlatResolvePath(const char* path, char* out, size_t outSize, int forCreate);
+
+// The absolute form of the path, formed without touching the disk: relative paths
+// are put under the working folder, "." and ".." and repeated separators are
+// folded.  Returns 1 when it could be formed and fits, else 0 (out then empty).
+int PlatGetFullPath(const char* path, char* out, size_t outSize);
+
+// The working folder.  Returns 1, or 0 when it cannot be read or does not fit.
+int PlatGetWorkingDir(char* out, size_t outSize);
+
+// The value of an environment variable, or null when it is not set.
+const char* PlatGetEnv(const char* name);
+
+// ---- files ----
+
+// Opens a stream with a C library mode ("rb", "r+b", "w+t", "ab" ...) through the
+// case-insensitive resolution; modes that create ("w", "a") resolve the folder part
+// and keep a new last component as given.  "t" means text and is accepted.  Folders
+// are refused.  The stream is closed on exec.  Null on failure (errno is set).
+FILE* PlatFileOpen(const char* path, const char* mode);
+
+// Creates a new file for reading and writing, only when nothing of that name exists
+// yet (not even a dangling link): O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600, then a "w+b"
+// stream.  Null on failure (errno is set).
+FILE* PlatFileCreateExclusive(const char* path);
+
+// Deletes a file (not a folder).  Returns 1 on success, else 0.
+int PlatFileRemove(const char* path);
+
+// 1 when the path names a file that can be opened for reading (folders do not
+// count), else 0.
+int PlatFileExists(const char* path);
+
+// 1 when the path names an existing folder (a link to one counts), else 0.
+int PlatIsDirectory(const char* path);
+
+// A private folder for temporary files under the given folder: made once per
+// process and folder with mkdtemp ("kiv-XXXXXX", mode 0700) and given back on
+// later calls while it still is our folder; folders left empty are removed at
+// exit.  Returns 1 with the path in out, else 0 (out then empty).
+int PlatGetPrivateTempDir(const char* parent, char* out, size_t outSize);
+
+// ---- folder listing ----
+
+// Attribute bits of a listed entry, as the engine counts them.
+enum {
+    PLAT_ATTR_READONLY = 1,   // we hold no write permission bit on it
+    PLAT_ATTR_DIRECTORY = 2,  // a folder (or a link to one)
+    PLAT_ATTR_SYSTEM = 4,     // never set here
+    PLAT_ATTR_HIDDEN = 8,     // the name starts with "." (not "." and "..")
+    PLAT_ATTR_ARCHIVE = 16,   // a regular file (or a link to one)
+    PLAT_ATTR_COMPRESSED = 32 // never set here
+};
+
+// A broken-down time in UTC.  Month 1-12, day of week 0 = Sunday.
+struct PlatSystemTime {
+    uint16_t wYear;
+    uint16_t wMonth;
+    uint16_t wDayOfWeek;
+    uint16_t wDay;
+    uint16_t wHour;
+    uint16_t wMinute;
+    uint16_t wSecond;
+    uint16_t wMilliseconds;
+};
+
+struct PlatDirEntry {
+    char name[256];            // the name on disk (longer names are skipped)
+    uint32_t attributes;       // PLAT_ATTR_* bits
+    uint32_t size;             // low 32 bits of the size in bytes (0 for folders)
+    PlatSystemTime lastWrite;  // last modification, UTC
+    int isSymlink;             // 1 when the entry is a symbolic link: scans must not
+                               // descend into it, so a link loop cannot trap them
+};
+
+// Lists one folder (the path resolved as above).  "." and ".." are listed like
+// any other entry; the order is the file system's.
+struct PlatDir;
+PlatDir* PlatDirOpen(const char* folder);
+// Fills the next entry; returns 1, or 0 at the end.  Attributes, size and time
+// are the link target's for a link (the link's own when the target is missing).
+int PlatDirNext(PlatDir* dir, PlatDirEntry* entry);
+void PlatDirClose(PlatDir* dir);
+
+// ---- single instance ----
+
+// The cross-process lock that lets one instance of an application run: a lock file
+// "<name>-<uid>.lock" in the given folder (null = $TMPDIR, else /tmp) held with
+// flock(LOCK_EX|LOCK_NB).  Returns 1 with *lock set when this process now holds it,
+// 0 when another holds it, -1 when the lock file cannot be opened.
+struct PlatInstanceLock;
+int PlatInstanceLockAcquire(const char* appName, const char* folder, PlatInstanceLock** lock);
+// Releases the lock (null does nothing).  The file is left in place.
+void PlatInstanceLockRelease(PlatInstanceLock* lock);

@@ -1,0 +1,262 @@
+#include "foundation/CxOption.h"
+#include "foundation/kivmisc.h"
+
+#include "FileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using kivtest::ErrorRecorder;
+using kivtest::ReadBytes;
+using kivtest::TempFolder;
+using kivtest::WriteBytes;
+
+namespace {
+
+class OptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.Path().empty());
+        m_path = m_folder / "Settings.ini";
+    }
+    // Writes the file and opens a store on it.
+    void OpenWith(CxOptions& options, const std::string& text)
+    {
+        WriteBytes(m_path, text);
+        ASSERT_EQ(options.Open(m_path.c_str()), 0);
+    }
+    std::string Get(CxOptions& options, const char* section, const char* key, const char* def = "<none>")
+    {
+        char out[256];
+        options.GetString(section, key, out, def, sizeof(out));
+        return out;
+    }
+
+    TempFolder m_folder;
+    ErrorRecorder m_errors;
+    std::string m_path;
+};
+
+TEST_F(OptionsTest, ParsesCrLfAndLfAlike)
+{
+    for (const char* eol : {"\r\n", "\n", "\r"}) {
+        std::string e(eol);
+        CxOptions options;
+        OpenWith(options, "[Engine]" + e + "UseDirectDraw = 1 ; comment" + e + "FullScreen=0" + e + e);
+        CxOptionSection* section = options.FindSection("Engine");
+        ASSERT_NE(section, nullptr);
+        ASSERT_EQ(section->m_Variables.GetCount(), 2);
+        EXPECT_EQ(section->GetFirstVariable()->m_strKey.Compare("UseDirectDraw"), 0);
+        EXPECT_EQ(Get(options, "Engine", "UseDirectDraw"), "1");
+        EXPECT_EQ(Get(options, "Engine", "FullScreen"), "0");
+        EXPECT_FALSE(options.IsDirty());
+    }
+}
+
+TEST_F(OptionsTest, LineRulesOfTheFormat)
+{
+    CxOptions options;
+    OpenWith(options,
+             "Orphan=dropped\n"          // before the first section
+             "[Engine.Game]\n"
+             "AllowCommandConsole=1\n"
+             "Title = Drift ; fall\n"     // comment inside a value
+             "  Indented =\t two words \t\n"
+             "=nokey\n"
+             "no equals sign\n"
+             " [NotASection]\n"
+             "Semi=;all comment\n"
+             "[Engine]  \n"               // trailing blanks stay part of the name
+             "Late=1\n");
+    int32_t value = 0;
+    options.GetInt("ENGINE.GAME", "allowcommandconsole", &value, 0);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(Get(options, "Engine.Game", "Title"), "Drift");
+    EXPECT_EQ(Get(options, "Engine.Game", "  Indented"), "two words"); // leading blanks of a key stay
+    EXPECT_EQ(Get(options, "Engine.Game", "Indented"), "<none>");
+    EXPECT_EQ(Get(options, "Engine.Game", "Semi"), "");
+    EXPECT_EQ(options.FindSection("Engine.Game")->m_Variables.GetCount(), 4);
+    EXPECT_EQ(Get(options, "Engine.Game", "Orphan"), "<none>");
+    EXPECT_EQ(options.FindSection("Engine"), nullptr);
+    ASSERT_NE(options.FindSection("[Engine]  "), nullptr);
+    EXPECT_EQ(Get(options, "[Engine]  ", "Late"), "1");
+}
+
+TEST_F(OptionsTest, DuplicatesAreKeptAndTheFirstWins)
+{
+    const std::string text = "[A]\nk=1\nk=2\n\n[B]\nx=0\n\n[a]\nk=3\nonly=4\n";
+    {
+        CxOptions options;
+        OpenWith(options, text);
+        EXPECT_EQ(Get(options, "A", "k"), "1");
+        EXPECT_EQ(Get(options, "A", "only"), "<none>"); // under the second [a]
+        options.SetString("A", "k", "9");
+        EXPECT_EQ(Get(options, "A", "k"), "9");
+        CxString name;
+        int sections = 0;
+        for (int more = options.GetFirstSection(name); more; more = options.GetNextSection(name))
+            sections++;
+        EXPECT_EQ(sections, 3);
+    }
+    // Saved again whole, the second copies included.
+    EXPECT_EQ(ReadBytes(m_path), "[A]\nk=9\nk=2\n\n[B]\nx=0\n\n[a]\nk=3\nonly=4\n");
+}
+
+TEST_F(OptionsTest, ExportWritesEveryDefaultInReadingOrder)
+{
+    {
+        CxOptions options;
+        OpenWith(options, "[OptionController]\nExport=1\n");
+        int32_t i = 0;
+        float f = 0;
+        ST_POINT p = {0, 0};
+        const ST_POINT def = {3, -4};
+        char text[32];
+        options.GetInt("Engine", "RandomNumberSeed", &i, -7);
+        options.GetFloat("Engine.Sound", "Volume", &f, 0.5f);
+        options.GetPoint("Engine", "WindowPos", &p, &def);
+        options.GetString("Startup", "InstallPath", text, "C:\\GAME", sizeof(text));
+        options.GetInt("OptionController", "Export", &i, 0); // present: not written again
+        EXPECT_EQ(p.x, 3);
+        EXPECT_EQ(p.y, -4);
+        EXPECT_FLOAT_EQ(f, 0.5f);
+        EXPECT_TRUE(options.IsDirty());
+    }
+    EXPECT_EQ(ReadBytes(m_path), "[OptionController]\nExport=1\n"
+                                 "\n[Engine]\nRandomNumberSeed=-7\nWindowPos=3,-4\n"
+                                 "\n[Engine.Sound]\nVolume=0.500000\n"
+                                 "\n[Startup]\nInstallPath=C:\\GAME\n");
+}
+
+TEST_F(OptionsTest, UnchangedStoreWritesNothing)
+{
+    {
+        CxOptions options;
+        OpenWith(options, "; kept\n[Engine]\nA=1 ; note\n");
+        Get(options, "Engine", "Missing"); // a read without Export changes nothing
+        WriteBytes(m_path, "changed behind the store's back");
+        EXPECT_EQ(options.Save(), 0);
+    }
+    EXPECT_EQ(ReadBytes(m_path), "changed behind the store's back");
+}
+
+TEST_F(OptionsTest, RewriteAfterSetIntDropsComments)
+{
+    {
+        CxOptions options;
+        OpenWith(options, "; header comment\r\n[Engine]\r\nA = 1 ; note\r\n\r\n\r\n[Game]\r\nB=x\r\n");
+        options.SetInt("Engine", "A", 2);
+        options.SetInt("New", "C", -2147483647 - 1);
+        EXPECT_TRUE(options.IsDirty());
+    }
+    EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=2\n\n[Game]\nB=x\n\n[New]\nC=-2147483648\n");
+    EXPECT_FALSE(fs::exists(m_path + ".tmp"));
+}
+
+TEST_F(OptionsTest, LongLinesAreWrittenWhole)
+{
+    const std::string longValue(300, 'v');
+    {
+        CxOptions options;
+        ASSERT_EQ(options.Open(m_path.c_str()), KIV_ERR_NOTFOUND); // a new file
+        options.SetString("Engine", "Long", longValue.c_str());
+        options.SetString("Engine", "Next", "1");
+    }
+    CxOptions reread;
+    ASSERT_EQ(reread.Open(m_path.c_str()), 0);
+    char out[512];
+    reread.GetString("Engine", "Long", out, "", sizeof(out));
+    EXPECT_EQ(std::string(out), longValue);
+    EXPECT_EQ(Get(reread, "Engine", "Next"), "1");
+}
+
+TEST_F(OptionsTest, FailedSaveKeepsTheOldFileAndStaysChanged)
+{
+    CxOptions options;
+    OpenWith(options, "[Engine]\nA=1\n");
+    options.SetInt("Engine", "A", 2);
+    fs::create_directory(m_path + ".tmp"); // the temporary file cannot be made
+    EXPECT_NE(options.Save(), 0);
+    EXPECT_TRUE(options.IsDirty());
+    EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=1\n");
+    EXPECT_FALSE(m_errors.Reports().empty());
+
+    fs::remove(m_path + ".tmp");
+    EXPECT_EQ(options.Save(), 0);
+    EXPECT_FALSE(options.IsDirty());
+    EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=2\n");
+}
+
+TEST_F(OptionsTest, TypedReadsAndTheirLimits)
+{
+    CxOptions options;
+    OpenWith(options, "[T]\nPoint=12\nPair= 5 , -6\nNum=  -42abc\nHuge=99999999999\nJunk=abc\nF=2.25\n"
+                      "Long=0123456789012345678901234567890123456789\n");
+    ST_POINT p = {1, 1};
+    options.GetPoint("T", "Point", &p, nullptr);
+    EXPECT_EQ(p.x, 12);
+    EXPECT_EQ(p.y, 0); // no comma: y is 0
+    options.GetPoint("T", "Pair", &p, nullptr);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, -6);
+    int32_t i = 0;
+    options.GetInt("T", "Num", &i, 0);
+    EXPECT_EQ(i, -42);
+    options.GetInt("T", "Huge", &i, 0);
+    EXPECT_EQ(i, 2147483647);
+    options.GetInt("T", "Junk", &i, 5);
+    EXPECT_EQ(i, 0);
+    options.GetInt("T", "Missing", &i, 5);
+    EXPECT_EQ(i, 5);
+    options.GetInt("T", "Num", nullptr, 0);
+    float f = 0;
+    options.GetFloat("T", "F", &f, 0);
+    EXPECT_FLOAT_EQ(f, 2.25f);
+
+    char one[1] = {'x'};
+    options.GetString("T", "Junk", one, "", sizeof(one));
+    EXPECT_EQ(one[0], 0);
+    char small[8];
+    options.GetString("T", "Long", small, "", sizeof(small));
+    EXPECT_STREQ(small, "0123456");
+    options.GetString("T", "Missing", small, "defaultvalue", sizeof(small));
+    EXPECT_STREQ(small, "default");
+    options.Clear();
+    EXPECT_EQ(options.FindSection("T"), nullptr);
+}
+
+TEST_F(OptionsTest, WritesAndRemovals)
+{
+    CxOptions options;
+    OpenWith(options, "[Engine]\nA=1\n[Aliases]\n");
+    options.AddString("Aliases", "q", "quit");
+    options.AddString("Aliases", "q", "again"); // duplicates allowed
+    EXPECT_EQ(options.FindSection("Aliases")->m_Variables.GetCount(), 2);
+    EXPECT_EQ(Get(options, "Aliases", "Q"), "quit");
+    EXPECT_EQ(options.RemoveKey("Aliases", "q"), 0);
+    EXPECT_EQ(Get(options, "Aliases", "q"), "again");
+    EXPECT_EQ(options.RemoveSection("engine"), 0);
+    EXPECT_EQ(options.FindSection("Engine"), nullptr);
+    options.SetString("[Raw]", "k", "v"); // a bracketed name is used as given
+    EXPECT_NE(options.FindSection("Raw"), nullptr);
+    options.Close();
+    EXPECT_EQ(ReadBytes(m_path), "[Aliases]\nq=again\n\n[Raw]\nk=v\n");
+}
+
+TEST_F(OptionsTest, MissingFilesLeaveTheStoreEmpty)
+{
+    CxOptions options;
+    EXPECT_EQ(options.Load(), KIV_ERR_NOTFOUND); // no path
+    EXPECT_EQ(options.Open((m_folder / "none.ini").c_str()), KIV_ERR_NOTFOUND);
+    EXPECT_EQ(options.m_nError, 0);
+    EXPECT_EQ(Get(options, "Engine", "A", "def"), "def");
+    EXPECT_EQ(options.Open(std::string(300, 'p').c_str()), KIV_ERR_PATH);
+    EXPECT_STREQ(options.GetPath(), "");
+    EXPECT_EQ(g_pAppOptions, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+#include "platform/PlatFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A fresh folder per test (tests run in parallel processes), removed afterwards.
+class PlatFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/kivtest-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root = templ;
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + root + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::string P(const std::string& rel) const { return root + "/" + rel; }
+    void MakeDir(const std::string& rel) const { ASSERT_EQ(mkdir(P(rel).c_str(), 0755), 0) << rel; }
+    void MakeFile(const std::string& rel, const std::string& body = "x") const
+    {
+        FILE* f = std::fopen(P(rel).c_str(), "wb");
+        ASSERT_NE(f, nullptr) << rel;
+        std::fwrite(body.data(), 1, body.size(), f);
+        std::fclose(f);
+    }
+    std::string Resolve(const std::string& path, int forCreate, int* result) const
+    {
+        char out[PATH_MAX];
+        *result = PlatResolvePath(path.c_str(), out, sizeof out, forCreate);
+        return out;
+    }
+    std::string ReadAll(FILE* f) const
+    {
+        std::string s;
+        char buf[64];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            s.append(buf, n);
+        return s;
+    }
+    std::string root;
+};
+
+TEST(PlatPathTest, TranslatesBackslashes)
+{
+    char out[32];
+    EXPECT_EQ(PlatTranslatePath("RES\\Sub\\a.tga", out, sizeof out), 1);
+    EXPECT_STREQ(out, "RES/Sub/a.tga");
+    EXPECT_EQ(PlatTranslatePath("0123456789", out, 10), 0);
+    EXPECT_STREQ(out, "");
+}
+
+TEST_F(PlatFileTest, ResolvesEachComponentWithoutRegardToCase)
+{
+    MakeDir("Res");
+    MakeDir("Res/Sounds");
+    MakeFile("Res/Sounds/Click.wav");
+    MakeFile("Res/title.TGA");
+    MakeFile("Res/both");
+    MakeFile("Res/BOTH");
+    struct Case {
+        const char* given;
+        int forCreate;
+        int result;
+        const char* expected;
+    } cases[] = {
+        {"Res/Sounds/Click.wav", 0, 1, "Res/Sounds/Click.wav"},   // exact
+        {"RES\\SOUNDS\\CLICK.WAV", 0, 1, "Res/Sounds/Click.wav"}, // upper-cased folders, "\"
+        {"res/sounds/click.wav", 0, 1, "Res/Sounds/Click.wav"},
+        {"RES/Title.tga", 0, 1, "Res/title.TGA"},
+        {"RES/Both", 0, 1, "Res/BOTH"},                           // several: smallest in byte order
+        {"Res/both", 0, 1, "Res/both"},                           // the exact name wins
+        {"RES/missing.tga", 0, 0, "Res/missing.tga"},
+        {"RES/missing.tga", 1, 1, "Res/missing.tga"},             // a new file keeps its name
+        {"RES/TITLE.tga", 1, 1, "Res/title.TGA"},                 // an existing one is found
+        {"NoDir/x.tga", 1, 0, "NoDir/x.tga"},                     // only the last may be missing
+        {"RES/./SOUNDS/../Title.tga", 0, 1, "Res/./Sounds/../title.TGA"},
+        {"Res//Sounds/", 0, 1, "Res/Sounds/"},
+    };
+    for (const Case& c : cases) {
+        int result = -1;
+        std::string out = Resolve(P(c.given), c.forCreate, &result);
+        EXPECT_EQ(result, c.result) << c.given;
+        EXPECT_EQ(out, P(c.expected)) << c.given;
+    }
+}
+
+TEST_F(PlatFileTest, ResolvesRelativePathsFromTheWorkingFolder)
+{
+    MakeDir("Data");
+    MakeFile("Data/Rules.ini");
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    int result = 0;
+    std::string out = Resolve("DATA\\RULES.INI", 0, &result);
+    char full[PATH_MAX];
+    int fullOk = PlatGetFullPath("sub\\..\\Data\\.\\x", full, sizeof full);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(out, "Data/Rules.ini");
+    EXPECT_EQ(fullOk, 1);
+    EXPECT_EQ(std::string(full), root + "/Data/x");
+}
+
+TEST(PlatPathTest, FullPathFoldsDotsAndSeparators)
+{
+    struct Case { const char* given; const char* expected; } cases[] = {
+        {"/a/b/../c", "/a/c"}, {"/a/./b//c/", "/a/b/c/"}, {"/../..", "/"}, {"\\x\\y", "/x/y"},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        EXPECT_EQ(PlatGetFullPath(c.given, out, sizeof out), 1) << c.given;
+        EXPECT_STREQ(out, c.expected) << c.given;
+    }
+    char small[4];
+    EXPECT_EQ(PlatGetFullPath("/abcdef", small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
+}
+
+TEST_F(PlatFileTest, OpensThroughResolutionAndCreatesWithTheGivenName)
+{
+    MakeDir("Save");
+    MakeFile("Save/Scores.dat", "abc");
+    FILE* f = PlatFileOpen(P("SAVE\\scores.DAT").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ReadAll(f), "abc");
+    std::fclose(f);
+
+    f = PlatFileOpen(P("SAVE\\New.ini").c_str(), "wt");
+    ASSERT_NE(f, nullptr);
+    std::fputs("k=v\n", f);
+    std::fclose(f);
+    struct stat st;
+    EXPECT_EQ(stat(P("Save/New.ini").c_str(), &st), 0);
+
+    // Append goes to the existing file whatever the case.
+    f = PlatFileOpen(P("save/SCORES.dat").c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs("d", f);
+    std::fclose(f);
+    f = PlatFileOpen(P("Save/Scores.dat").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ReadAll(f), "abcd");
+    std::fclose(f);
+
+    EXPECT_EQ(PlatFileOpen(P("Save/none.dat").c_str(), "rb"), nullptr);
+    EXPECT_EQ(PlatFileOpen(P("SAVE").c_str(), "rb"), nullptr); // folders are not files
+    EXPECT_EQ(PlatFileOpen(P("Nowhere/x").c_str(), "wb"), nullptr);
+}
+
+TEST_F(PlatFileTest, ExistsRemoveAndIsDirectory)
+{
+    MakeDir("Dir");
+    MakeFile("Dir/File.txt");
+    EXPECT_EQ(PlatFileExists(P("dir/file.txt").c_str()), 1);
+    EXPECT_EQ(PlatFileExists(P("dir").c_str()), 0);
+    EXPECT_EQ(PlatFileExists(P("dir/other").c_str()), 0);
+    EXPECT_EQ(PlatIsDirectory(P("DIR").c_str()), 1);
+    EXPECT_EQ(PlatIsDirectory(P("Dir/File.txt").c_str()), 0);
+    EXPECT_EQ(PlatIsDirectory(P("none").c_str()), 0);
+    EXPECT_EQ(PlatFileRemove(P("DIR").c_str()), 0); // not a folder
+    EXPECT_EQ(PlatFileRemove(P("DIR\\FILE.TXT").c_str()), 1);
+    EXPECT_EQ(PlatFileExists(P("Dir/File.txt").c_str()), 0);
+    EXPECT_EQ(PlatFileRemove(P("Dir/File.txt").c_str()), 0);
+}
+
+TEST_F(PlatFileTest, ExclusiveCreateIsPrivateAndRefusesExistingNamesAndLinks)
+{
+    FILE* f = PlatFileCreateExclusive(P("new.tmp").c_str());
+    ASSERT_NE(f, nullptr);
+    std::fputs("payload", f);
+    std::rewind(f);
+    EXPECT_EQ(ReadAll(f), "payload"); // "w+b": readable too
+    std::fclose(f);
+    struct stat st;
+    ASSERT_EQ(stat(P("new.tmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(PlatFileCreateExclusive(P("new.tmp").c_str()), nullptr);
+    EXPECT_EQ(PlatFileCreateExclusive(P("NEW.TMP").c_str()), nullptr); // taken in another case
+
+    // A planted link, to an existing file or to nothing, is never followed.
+    MakeFile("target", "keep");
+    ASSERT_EQ(symlink(P("target").c_str(), P("link").c_str()), 0);
+    ASSERT_EQ(symlink(P("absent").c_str(), P("dangling").c_str()), 0);
+    errno = 0;
+    EXPECT_EQ(PlatFileCreateExclusive(P("link").c_str()), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(PlatFileCreateExclusive(P("dangling").c_str()), nullptr);
+    EXPECT_NE(stat(P("absent").c_str(), &st), 0);
+    f = std::fopen(P("target").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ReadAll(f), "keep");
+    std::fclose(f);
+}
+
+TEST_F(PlatFileTest, PrivateTempDirIsMadeOnceAndKeptPrivate)
+{
+    char a[PATH_MAX];
+    char b[PATH_MAX];
+    ASSERT_EQ(PlatGetPrivateTempDir((root + "\\").c_str(), a, sizeof a), 1);
+    ASSERT_EQ(PlatGetPrivateTempDir(root.c_str(), b, sizeof b), 1);
+    EXPECT_STREQ(a, b);
+    EXPECT_EQ(std::string(a).rfind(root + "/kiv-", 0), 0u) << a;
+    struct stat st;
+    ASSERT_EQ(lstat(a, &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // Gone (or swapped for something else): a new one is made.
+    ASSERT_EQ(rmdir(a), 0);
+    ASSERT_EQ(PlatGetPrivateTempDir(root.c_str(), b, sizeof b), 1);
+    ASSERT_EQ(lstat(b, &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(PlatGetPrivateTempDir(P("missing").c_str(), b, sizeof b), 0);
+}
+
+struct Listed {
+    uint32_t attributes = 0;
+    uint32_t size = 0;
+    int isSymlink = -1;
+    PlatSystemTime time{};
+    int seen = 0;
+};
+
+TEST_F(PlatFileTest, ListsEntriesWithAttributesSizeTimeAndLinks)
+{
+    MakeDir("Sub");
+    MakeFile("Data.bin", std::string(1234, 'z'));
+    MakeFile(".hidden");
+    MakeFile("locked.txt");
+    ASSERT_EQ(chmod(P("locked.txt").c_str(), 0444), 0);
+    ASSERT_EQ(symlink(P("Sub").c_str(), P("Sub/loop").c_str()), 0); // a link to its own folder
+    ASSERT_EQ(symlink(P("gone").c_str(), P("dangling").c_str()), 0);
+    // 2001-09-09 01:46:40.250 UTC, a Sunday.
+    struct timespec times[2] = {{1000000000, 250000000}, {1000000000, 250000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, P("Data.bin").c_str(), times, 0), 0);
+
+    std::map<std::string, Listed> seen;
+    PlatDir* dir = PlatDirOpen(P("").c_str());
+    ASSERT_NE(dir, nullptr);
+    PlatDirEntry e;
+    while (PlatDirNext(dir, &e)) {
+        Listed& l = seen[e.name];
+        l.attributes = e.attributes;
+        l.size = e.size;
+        l.isSymlink = e.isSymlink;
+        l.time = e.lastWrite;
+        l.seen++;
+    }
+    PlatDirClose(dir);
+
+    EXPECT_EQ(seen.count("."), 1u);
+    EXPECT_EQ(seen.count(".."), 1u);
+    EXPECT_EQ(seen["."].attributes & PLAT_ATTR_HIDDEN, 0u);
+    EXPECT_EQ(seen["Sub"].attributes, uint32_t(PLAT_ATTR_DIRECTORY));
+    EXPECT_EQ(seen["Data.bin"].attributes, uint32_t(PLAT_ATTR_ARCHIVE));
+    EXPECT_EQ(seen["Data.bin"].size, 1234u);
+    EXPECT_EQ(seen[".hidden"].attributes, uint32_t(PLAT_ATTR_ARCHIVE | PLAT_ATTR_HIDDEN));
+    EXPECT_EQ(seen["locked.txt"].attributes, uint32_t(PLAT_ATTR_ARCHIVE | PLAT_ATTR_READONLY));
+    EXPECT_EQ(seen["dangling"].isSymlink, 1);
+    EXPECT_EQ(seen["Data.bin"].isSymlink, 0);
+    const PlatSystemTime& t = seen["Data.bin"].time;
+    EXPECT_EQ(t.wYear, 2001);
+    EXPECT_EQ(t.wMonth, 9);
+    EXPECT_EQ(t.wDay, 9);
+    EXPECT_EQ(t.wDayOfWeek, 0);
+    EXPECT_EQ(t.wHour, 1);
+    EXPECT_EQ(t.wMinute, 46);
+    EXPECT_EQ(t.wSecond, 40);
+    EXPECT_EQ(t.wMilliseconds, 250);
+
+    // The link inside Sub is a folder by its target and flagged as a link.
+    dir = PlatDirOpen(P("SUB").c_str());
+    ASSERT_NE(dir, nullptr);
+    int found = 0;
+    while (PlatDirNext(dir, &e)) {
+        if (std::strcmp(e.name, "loop") != 0)
+            continue;
+        found = 1;
+        EXPECT_EQ(e.isSymlink, 1);
+        EXPECT_EQ(e.attributes & PLAT_ATTR_DIRECTORY, uint32_t(PLAT_ATTR_DIRECTORY));
+    }
+    PlatDirClose(dir);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(PlatDirOpen(P("none").c_str()), nullptr);
+}
+
+TEST_F(PlatFileTest, SingleInstanceLockHeldByAnotherProcessRefusesTheSecond)
+{
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PlatInstanceLock* lock = nullptr;
+        char ok = PlatInstanceLockAcquire("Drift Game", root.c_str(), &lock) == 1 ? 'y' : 'n';
+        ssize_t w = write(ready[1], &ok, 1);
+        char c;
+        ssize_t r = read(release[0], &c, 1);
+        _exit(w == 1 && r >= 0 ? 0 : 1);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    PlatInstanceLock* lock = nullptr;
+    EXPECT_EQ(PlatInstanceLockAcquire("Drift Game", root.c_str(), &lock), 0);
+    EXPECT_EQ(lock, nullptr);
+    PlatInstanceLock* other = nullptr;
+    EXPECT_EQ(PlatInstanceLockAcquire("Other", root.c_str(), &other), 1); // another name is free
+    PlatInstanceLockRelease(other);
+
+    ASSERT_EQ(write(release[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The holder is gone: the lock is free again.
+    EXPECT_EQ(PlatInstanceLockAcquire("Drift Game", root.c_str(), &lock), 1);
+    EXPECT_NE(lock, nullptr);
+    PlatInstanceLockRelease(lock);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+}
+
+TEST(PlatEnvTest, ReadsEnvironmentAndWorkingFolder)
+{
+    setenv("KIV_TEST_VALUE", "v1", 1);
+    ASSERT_NE(PlatGetEnv("KIV_TEST_VALUE"), nullptr);
+    EXPECT_STREQ(PlatGetEnv("KIV_TEST_VALUE"), "v1");
+    unsetenv("KIV_TEST_VALUE");
+    EXPECT_EQ(PlatGetEnv("KIV_TEST_VALUE"), nullptr);
+    char cwd[PATH_MAX];
+    char out[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(PlatGetWorkingDir(out, sizeof out), 1);
+    EXPECT_STREQ(out, cwd);
+    char tiny[2];
+    EXPECT_EQ(PlatGetWorkingDir(tiny, sizeof tiny), 0);
+}
+
+} // namespace
