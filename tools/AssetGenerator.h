@@ -21,9 +21,6 @@ public:
 
     // Writes everything; false (with a message on stderr) on the first failure.
     bool Run();
-    // The structures of a mode from polydata.ini, in room pixels.
-    static bool ReadPlayfield(const std::string& polydata, const std::string& mode, Playfield& pf);
-
 private:
     bool CopyDataFiles();
     bool MakePictures();

@@ -101,7 +101,7 @@ inline constexpr PictureSpec kPictures[] = {
     {"RES/hdr_Classic.tga", 180, 40, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
     {"RES/hdr_Puzzle.tga", 180, 40, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
     {"RES/hdr_Tactics.tga", 180, 40, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
-    {"RES/hdr_options.tga", 256, 136, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
+    {"RES/hdr_options.tga", 250, 136, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
     {"RES/credits.tga", 280, 320, 1, KeyRule::RoundRect, 0, 0, 18, 1, 0, 0},
     // Level intro thumbnails (named by the rules files)
     {"RES/thumb_endballs.tga", 116, 112, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},

@@ -51,7 +51,7 @@ Image DialogPainter::Button(const Image& frame, int x, int y, int w, int h, cons
     for (int f = 0; f < 3; ++f) {
         Image fr = frame.Crop(x, y, w, h);
         ButtonLook look = f == 0 ? ButtonLook::Up : (f == 1 ? ButtonLook::Hover : ButtonLook::Down);
-        DrawButtonFace(fr, 1, 1, w - 3, h - 4, (h - 5) * 0.5f, look);
+        DrawButtonFace(fr, 2, 2, w - 3, h - 4, (h - 5) * 0.5f, look);
         int off = look == ButtonLook::Down ? 1 : 0;
         TextStyle st;
         st.top = Rgb(1, 1, 1); st.bottom = RgbBytes(214, 236, 255);
@@ -59,7 +59,7 @@ Image DialogPainter::Button(const Image& frame, int x, int y, int w, int h, cons
         DrawTextCentered(fr, m_font, label, 24, (w - 2) * 0.5f, 1 + off, h - 4 + off, st);
         strip.Paste(fr, 0, 0, w, h, f * w, 0);
     }
-    strip.SetDitherOrigin(x, y);
+    strip.SetDitherOrigin(x, y, w);   // every frame repeats the parent's dither phase
     return strip;
 }
 
@@ -73,7 +73,7 @@ Image DialogPainter::Header(const Image& frame, int x, int y, int w, int h, cons
 
 Image DialogPainter::OptionsHeader(const Image& frame) const {
     const int ox = 24, oy = 16;   // where the header sits in the dialog
-    Image img = frame.Crop(ox, oy, 256, 136);
+    Image img = frame.Crop(ox, oy, 250, 136);
     img.FillRoundRect(6, 17, 226, 31, 6, RgbBytes(200, 222, 248), 0.6f);
     DrawTextCentered(img, m_font, "Options", 34, 116, 0, 32, DialogHeading());
     TextStyle st;
@@ -115,7 +115,7 @@ Image DialogPainter::ScreenToggle(const Image& frame) const {
         DrawTextCentered(fr, m_font, on ? "On" : "Off", 18, on ? 18 : w - 19, 3, h - 5, st);
         strip.Paste(fr, 0, 0, w, h, f * w, 0);
     }
-    strip.SetDitherOrigin(187, 118);
+    strip.SetDitherOrigin(187, 118, w);   // every frame repeats the parent's dither phase
     return strip;
 }
 

@@ -137,7 +137,7 @@ void Image::Composite(const Image& src, int dx, int dy, float a) {
 Image Image::Crop(int x, int y, int w, int h) const {
     Image out(w, h);
     out.Paste(*this, x, y, w, h, 0, 0);
-    out.SetDitherOrigin(m_ditherX + x, m_ditherY + y);
+    out.SetDitherOrigin(DitherX(x), m_ditherY + y);
     return out;
 }
 

@@ -32,9 +32,10 @@ public:
 
     // Dither phase: the position of this picture inside the picture it was cut from,
     // so that a cut-out quantises to exactly the same 16-bit pixels as its parent.
-    int DitherX() const { return m_ditherX; }
+    // A strip of frames cut from one place repeats the phase in every frame (period = frame width).
+    int DitherX(int x) const { return (m_ditherPeriod > 0 ? x % m_ditherPeriod : x) + m_ditherX; }
     int DitherY() const { return m_ditherY; }
-    void SetDitherOrigin(int x, int y) { m_ditherX = x; m_ditherY = y; }
+    void SetDitherOrigin(int x, int y, int period = 0) { m_ditherX = x; m_ditherY = y; m_ditherPeriod = period; }
 
     void Fill(const Rgb& c);
     void ClearAlpha(float a);
@@ -58,7 +59,7 @@ public:
 
 private:
     int m_w = 0, m_h = 0;
-    int m_ditherX = 0, m_ditherY = 0;
+    int m_ditherX = 0, m_ditherY = 0, m_ditherPeriod = 0;
     std::vector<Rgb> m_px;
     std::vector<float> m_alpha;
 };

@@ -118,7 +118,7 @@ Image MenuPainter::MenuButton(const Image& menu, int x, int y, int w, int h, con
         DrawTextCentered(fr, m_font, label, h >= 50 ? 34 : 26, cx, 2 + off, h - 5 + off, st);
         strip.Paste(fr, 0, 0, w, h, f * w, 0);
     }
-    strip.SetDitherOrigin(x, y);   // frames repeat the parent's dither phase
+    strip.SetDitherOrigin(x, y, w);   // every frame repeats the parent's dither phase
     return strip;
 }
 
@@ -208,7 +208,7 @@ Image MenuPainter::PlayButton(const Image& gameMenu, int x, int y, int w, int h,
     const ButtonLook looks[3] = {ButtonLook::Up, ButtonLook::Down, ButtonLook::Hover};
     for (int f = 0; f < 3; ++f) {
         Image fr = gameMenu.Crop(x, y, w, h);
-        DrawButtonFace(fr, 1, 1, w - 3, h - 4, icon == 0 ? (h - 5) * 0.5f : 8, looks[f]);
+        DrawButtonFace(fr, 2, 2, w - 3, h - 4, icon == 0 ? (h - 5) * 0.5f : 8, looks[f]);
         float off = looks[f] == ButtonLook::Down ? 1 : 0;
         float cx = (w - 2) * 0.5f, cy = (h - 3) * 0.5f + off;
         Rgb ink = Rgb(1, 1, 1), sh = RgbBytes(10, 24, 70);
@@ -231,7 +231,7 @@ Image MenuPainter::PlayButton(const Image& gameMenu, int x, int y, int w, int h,
         }
         strip.Paste(fr, 0, 0, w, h, f * w, 0);
     }
-    strip.SetDitherOrigin(x, y);
+    strip.SetDitherOrigin(x, y, w);   // every frame repeats the parent's dither phase
     return strip;
 }
 

@@ -5,20 +5,10 @@
 #include <vector>
 
 #include "Image.h"
+#include "StructureFile.h"
 
 // Sky moods from night to morning.
 enum class SkyMood { Night, Predawn, Dawn, Morning };
-
-struct Edge {
-    float x1, y1, x2, y2;   // room pixels
-    bool clickPegs;          // an edge of the "ClickPegs" structure
-};
-
-struct Playfield {
-    float left = 0, top = 0, right = 0, bottom = 0;
-    float gapX = 0;
-    std::vector<Edge> edges;
-};
 
 class ScenePainter {
 public:

@@ -17,7 +17,7 @@ std::vector<uint16_t> Quantise(const Image& img, bool keyed) {
         for (int x = 0; x < img.Width(); ++x) {
             uint16_t& o = out[size_t(y) * img.Width() + x];
             if (keyed && img.Alpha(x, y) < 0.5f) { o = kKeyColor; continue; }
-            float t = (kBayer[(y + img.DitherY()) & 3][(x + img.DitherX()) & 3] + 0.5f) / 16.0f;
+            float t = (kBayer[(y + img.DitherY()) & 3][img.DitherX(x) & 3] + 0.5f) / 16.0f;
             const Rgb& c = img.At(x, y);
             uint16_t v = uint16_t(Channel(c.r, t) << 10 | Channel(c.g, t) << 5 | Channel(c.b, t));
             if (v == kKeyColor) v ^= 0x0020;   // one green step away from the key
