@@ -1,0 +1,7 @@
+-- Driftfall start-up script. It runs once per start, before the rooms exist, so it
+-- only writes trace lines; it keeps to the syntax that Lua 4.0 and Lua 5.4 share.
+
+local banner = "Driftfall: start-up script"
+print(banner)
+GetBuildDate()
+print("Data folder: " .. BuildGamePath("$INSTALLPATH\\RES\\"))
