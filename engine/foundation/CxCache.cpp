@@ -154,14 +154,12 @@ int CxCachedObject::SaveToFile()
     GetCacheFolder(parent, sizeof parent);
     // A private folder (mode 0700) made once under the cache folder: nobody else
     // can plant or read our files there.
-    if (!parent[0] || !PlatGetPrivateTempDir(parent, folder, sizeof folder)) {
-        ReportError(KIV_ERR_CREATE, "Unable to make a cache folder in %s", parent);
+    // The cache reports nothing itself (a purge runs inside a failed allocation):
+    // the code is returned and the payload is released unsaved.
+    if (!parent[0] || !PlatGetPrivateTempDir(parent, folder, sizeof folder))
         return KIV_ERR_CREATE;
-    }
-    if (std::strlen(folder) + 23 > static_cast<size_t>(CxString::kMaxFormatted)) {
-        ReportError(KIV_ERR_CREATE, "Cache folder path too long: %.200s", folder);
+    if (std::strlen(folder) + 23 > static_cast<size_t>(CxString::kMaxFormatted))
         return KIV_ERR_CREATE;
-    }
     if (!m_strTempPath.IsEmpty()) // cannot happen while loaded, but never orphan a file
         RemoveFile(m_strTempPath);
 
