@@ -207,9 +207,19 @@ void OnWindowEvent(const SDL_WindowEvent& e)
         return;
     switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: // the picture is scaled to the new size
         PlatFrameRedraw(&w->frame);
         PlatInvalidateRect(w, nullptr, 1);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The picture is scaled to the new size; the client size stays the logical one.
+        PlatFrameRedraw(&w->frame);
+        PlatInvalidateRect(w, nullptr, 1);
+        if ((e.data1 == w->outWidth && e.data2 == w->outHeight) || w->minimized)
+            break;
+        w->outWidth = e.data1;
+        w->outHeight = e.data2;
+        PlatPostMessage(w, PLAT_WM_SIZE, w->maximized ? PLAT_SIZE_MAXIMIZED : PLAT_SIZE_RESTORED,
+                        PlatMakeLParam(w->width, w->height));
         break;
     case SDL_WINDOWEVENT_MOVED:
         if (e.data1 == w->x && e.data2 == w->y)
@@ -307,8 +317,6 @@ bool PlatTakePendingQuit()
     g_quitPending = false;
     return pending;
 }
-
-void PlatSetPendingQuit() { g_quitPending = true; }
 
 void PlatEventsReset()
 {

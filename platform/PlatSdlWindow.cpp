@@ -13,7 +13,6 @@
 
 namespace {
 
-const uint32_t kWndMagic = 0x4B56574Eu; // "NWVK"
 const int kMaxClasses = 32;
 const int kMaxWindows = 64;
 const int32_t kMaxWindowSide = 16384;
@@ -90,7 +89,6 @@ void FreeWindow(PlatWnd* w)
     PlatGdiDestroyWindowDC(w->dc);
     PlatFrameFree(&w->frame);
     SDL_DestroyWindow(w->sdl);
-    w->magic = 0;
     delete w;
 }
 
@@ -263,6 +261,8 @@ void* PlatCreateWindow(const char* className, const char* title, uint32_t style,
     w->y = y;
     w->width = width;
     w->height = height;
+    w->outWidth = width;
+    w->outHeight = height;
     w->update = PlatRectNone();
     if (!PlatFrameInit(&w->frame, sdl, width, height)) {
         SDL_DestroyWindow(sdl);
@@ -276,7 +276,6 @@ void* PlatCreateWindow(const char* className, const char* title, uint32_t style,
         delete w;
         return nullptr;
     }
-    w->magic = kWndMagic;
     PlatWnd** link = &g_windows;
     while (*link)
         link = &(*link)->next;
@@ -427,6 +426,8 @@ int PlatSetWindowPos(void* hwnd, int32_t x, int32_t y, int32_t width, int32_t he
         SDL_SetWindowSize(w->sdl, width, height);
         w->width = width;
         w->height = height;
+        w->outWidth = width;
+        w->outHeight = height;
         w->update = PlatRectNone(); // the old region may lie outside the new size
         PlatInvalidateRect(w, nullptr, 1);
     }

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Selects SDL's dummy video driver (no display needed).  Call before video starts.
+// Selects SDL's dummy video driver (no display needed) unless the environment's
+// SDL_VIDEODRIVER names one.  Call before video starts.
 void PlatTestSetHeadless();
 
 // Modifier state carried by a synthetic key event.

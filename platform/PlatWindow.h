@@ -19,9 +19,12 @@ struct PlatMessage {
 // Appends a message to the process queue (any thread).
 void PlatPostMessage(void* hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Takes the oldest message without waiting.  Returns 1 with *msg filled, or 0 when
-// the queue is empty.
+// the queue is empty.  Pending window-system events are pumped into the queue
+// first (PlatPumpEvents), and an empty queue gives WM_PAINT for a window with an
+// invalid area (left in place until the window is validated, see PlatBeginPaint).
 int PlatPeekMessage(PlatMessage* msg);
 // Removes every queued message of the window (of every window when null) unseen.
+// (PlatFlushMessages, below, drops only input and paint.)
 void PlatDiscardMessages(void* hwnd);
 
 // ---- keys ----
@@ -67,7 +70,8 @@ enum {
 // Records a key going down or up (event translation, tests).  Keys outside
 // 0..255 are ignored.
 void PlatSetKeyState(uint32_t vk, int down);
-// The key's PLAT_KEY_* bits; the query clears the PLAT_KEY_PRESSED latch.
+// The key's PLAT_KEY_* bits; the query clears the PLAT_KEY_PRESSED latch.  It
+// pumps pending events first, so a loop that only polls keys sees new presses.
 int PlatGetAsyncKeyState(uint32_t vk);
 
 // ---- pointer ----
@@ -367,7 +371,9 @@ intptr_t PlatDefWindowProc(void* hwnd, uint32_t message, uintptr_t wParam, intpt
 //     (inactive), then WM_ACTIVATEAPP (0); each only when the state changes
 //   minimize/maximize/restore: WM_SIZE with SIZE_*; restore after minimize is
 //     preceded by WM_SYSCOMMAND SC_RESTORE; move: WM_MOVE (when it changed)
-//   expose and resize: the whole client area invalidated (WM_PAINT)
+//   resize by the user: WM_SIZE with the (unchanged) logical client size, the
+//     picture being scaled; expose and resize: the whole client area invalidated
+//     (WM_PAINT)
 //   close button, SDL's quit (also SIGINT and SIGTERM): WM_CLOSE, never WM_QUIT
 //   pointer leaving the window: WM_NCMOUSEMOVE (screen point)
 //   motion, buttons, wheel: WM_MOUSEMOVE, WM_[LRM]BUTTON*, WM_MOUSEWHEEL with the

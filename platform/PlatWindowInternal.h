@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 struct PlatWnd {
-    uint32_t magic; // kWndMagic while alive
     PlatWnd* next;
     PlatWndProc proc;
     uint32_t classStyle;
@@ -18,6 +17,8 @@ struct PlatWnd {
     int32_t y;
     int32_t width; // client (logical) size
     int32_t height;
+    int32_t outWidth; // the SDL window's size on screen, which the picture is scaled to
+    int32_t outHeight;
     bool visible;
     bool everShown;
     bool minimized;
@@ -58,7 +59,6 @@ bool PlatOnVideoThread();
 int PlatDesktopMode(int32_t* width, int32_t* height, int32_t* bitsPerPixel);
 // Windows made after SDL reported a quit while no window existed get WM_CLOSE.
 bool PlatTakePendingQuit();
-void PlatSetPendingQuit();
 // Tells the event translation to forget its input state (video shutdown).
 void PlatEventsReset();
 // Frees every window without messages (video shutdown).

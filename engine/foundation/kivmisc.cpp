@@ -107,7 +107,7 @@ void SystemMessageBox(const char* caption, const char* text)
     HideSystemCursor();
 }
 
-void DiscardWindowMessages(void* hwnd) { PlatDiscardMessages(hwnd); }
+void DiscardWindowMessages(void* hwnd) { PlatFlushMessages(hwnd); }
 
 int IsKeyDown(int32_t key)
 {

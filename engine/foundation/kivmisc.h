@@ -52,7 +52,8 @@ void ReportError(int32_t code, const char* format, ...) __attribute__((format(pr
 int DefaultErrorHandler(int32_t code, const char* text);
 
 void SystemMessageBox(const char* caption, const char* text);
-// Drops the queued messages of the window (of every window when null).
+// Drops the queued input and paint messages of the window (of every window when
+// null); activation, size and close stay queued.
 void DiscardWindowMessages(void* hwnd);
 
 // 1 when the key is down now; Esc (27) also when it was pressed since the last query.

@@ -72,6 +72,8 @@ TEST_F(PlatWindowStateTest, MinimizeRestoreMaximizeAndMove)
     PlatTestPushWindowEvent(hwnd, PLAT_TEST_RESTORED, 0, 0);
     PlatTestPushWindowEvent(hwnd, PLAT_TEST_MOVED, -20, 300);
     PlatTestPushWindowEvent(hwnd, PLAT_TEST_MOVED, -20, 300);
+    PlatTestPushWindowEvent(hwnd, PLAT_TEST_RESIZED, 1280, 960);
+    PlatTestPushWindowEvent(hwnd, PLAT_TEST_RESIZED, 1280, 960);
     std::vector<SeenMessage> expected = {
         M(hwnd, PLAT_WM_SIZE, PLAT_SIZE_MINIMIZED, 0),
         M(hwnd, PLAT_WM_ACTIVATE, PLAT_WA_INACTIVE | 0x10000u, 0), // minimized flag
@@ -83,6 +85,7 @@ TEST_F(PlatWindowStateTest, MinimizeRestoreMaximizeAndMove)
         M(hwnd, PLAT_WM_SIZE, PLAT_SIZE_MAXIMIZED, size), // the logical client size
         M(hwnd, PLAT_WM_SIZE, PLAT_SIZE_RESTORED, size),  // no SC_RESTORE from maximized
         M(hwnd, PLAT_WM_MOVE, 0, PlatMakeLParam(-20, 300)),
+        M(hwnd, PLAT_WM_SIZE, PLAT_SIZE_RESTORED, size), // scaled: the client size stays
     };
     EXPECT_EQ(Only(Drain(), kStateKinds), expected);
     PlatRect r;
@@ -161,10 +164,16 @@ TEST_F(PlatWindowStateTest, CloseAndQuitBothArriveAsClose)
     void* hwnd = MakeWindow();
     PlatTestPushWindowEvent(hwnd, PLAT_TEST_CLOSE, 0, 0);
     PlatTestPushQuit();
-    std::raise(SIGTERM); // SDL turns it into its quit event
-    std::vector<SeenMessage> expected = {M(hwnd, PLAT_WM_CLOSE, 0, 0), M(hwnd, PLAT_WM_CLOSE, 0, 0),
-                                         M(hwnd, PLAT_WM_CLOSE, 0, 0)};
+    std::vector<SeenMessage> expected = {M(hwnd, PLAT_WM_CLOSE, 0, 0), M(hwnd, PLAT_WM_CLOSE, 0, 0)};
+    // SDL turns SIGTERM into its quit event, when its handler is in place.
+    auto handler = std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGTERM, handler);
+    if (handler != SIG_DFL && handler != SIG_IGN && handler != SIG_ERR) {
+        std::raise(SIGTERM);
+        expected.push_back(M(hwnd, PLAT_WM_CLOSE, 0, 0));
+    }
     EXPECT_EQ(Only(Drain(), kStateKinds), expected);
+    EXPECT_EQ(expected.size(), 3u) << "SDL installed no SIGTERM handler";
     EXPECT_EQ(PlatIsWindow(hwnd), 1) << "closing is the procedure's decision";
     // The default procedure destroys the window.
     EXPECT_EQ(PlatDefWindowProc(hwnd, PLAT_WM_CLOSE, 0, 0), 0);
