@@ -1,0 +1,248 @@
+// The engine's 16-bit blits on 640 x 480 RGB565 surfaces against memcpy of the same
+// bytes and against SDL_BlitSurface doing the same work on the same pixel memory:
+// copy, colour-keyed copy, constant-alpha blend and the half mix (SDL's surface
+// alpha of 128).  Prints megapixels per second, then the ratio ours / theirs.
+#include "graphics/CxSurf.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kWidth = 640, kHeight = 480;
+const double kMegapixels = kWidth * kHeight / 1e6;
+const uint16_t kKey = 0xF81F;  // magenta: the transparent colour
+const int kFadeAlpha = 100;    // constant alpha of the blend
+
+// One source and one destination, each seen as an engine surface and as an SDL
+// surface over the same pixel memory.
+struct Surfaces {
+    CxDrawSurface src, dest;
+    SDL_Surface* sdlSrc = nullptr;
+    SDL_Surface* sdlDest = nullptr;
+
+    Surfaces()
+    {
+        src.CreateSurface(kWidth, kHeight, 16, -1);
+        src.SetPixelFormat(KIV_PF_565);
+        dest.CreateSurface(kWidth, kHeight, 16, -1);
+        dest.SetPixelFormat(KIV_PF_565);
+        src.Lock();
+        dest.Lock();
+        // A picture with blocks of the key colour, like a sheet of sprites.
+        for (int y = 0; y < kHeight; y++) {
+            uint16_t* s = reinterpret_cast<uint16_t*>(src.GetPixelAddress(0, y));
+            uint16_t* d = reinterpret_cast<uint16_t*>(dest.GetPixelAddress(0, y));
+            for (int x = 0; x < kWidth; x++) {
+                const bool clear = ((x / 24) + (y / 16)) % 3 == 0;
+                s[x] = clear ? kKey : uint16_t((x * 31 / kWidth) << 11 | (y * 63 / kHeight) << 5 | ((x + y) & 31));
+                d[x] = uint16_t((y * 31 / kHeight) << 11 | (x * 63 / kWidth) << 5 | 7);
+            }
+        }
+        sdlSrc = SDL_CreateRGBSurfaceWithFormatFrom(src.GetBits(), kWidth, kHeight, 16, src.GetPitch(),
+                                                    SDL_PIXELFORMAT_RGB565);
+        sdlDest = SDL_CreateRGBSurfaceWithFormatFrom(dest.GetBits(), kWidth, kHeight, 16, dest.GetPitch(),
+                                                     SDL_PIXELFORMAT_RGB565);
+    }
+    ~Surfaces()
+    {
+        SDL_FreeSurface(sdlSrc);
+        SDL_FreeSurface(sdlDest);
+        dest.Unlock();
+        src.Unlock();
+    }
+};
+
+Surfaces& Shared()
+{
+    static Surfaces s;
+    return s;
+}
+
+// Shown by the console as pixels per second with an SI prefix (G/s: 1000 MPix/s).
+void Rate(benchmark::State& state)
+{
+    state.counters["pixels"] = benchmark::Counter(kWidth * kHeight, benchmark::Counter::kIsRate |
+                                                                        benchmark::Counter::kIsIterationInvariant);
+}
+
+// Copies for a while before the first measurement, so that the processor's clock has
+// settled when the first benchmark runs.
+void WarmUp()
+{
+    Surfaces& s = Shared();
+    const size_t bytes = size_t(s.src.GetPitch()) * kHeight;
+    const Uint64 end = SDL_GetTicks64() + 300;
+    while (SDL_GetTicks64() < end) {
+        std::memcpy(s.dest.GetBits(), s.src.GetBits(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+// --- Ours ---
+
+void OurBlit(benchmark::State& state, int32_t key, const ST_BLIT_EFFECT* fx)
+{
+    Surfaces& s = Shared();
+    for (auto _ : state) {
+        s.src.BltTo(&s.dest, 0, 0, nullptr, key, fx);
+        benchmark::ClobberMemory();
+    }
+    Rate(state);
+}
+
+void BM_OurCopy(benchmark::State& state) { OurBlit(state, -1, nullptr); }
+
+void BM_OurKeyedCopy(benchmark::State& state) { OurBlit(state, kKey, nullptr); }
+
+void BM_OurConstAlpha(benchmark::State& state)
+{
+    ST_BLIT_EFFECT fx{};
+    fx.op = BLTFX_FADE;
+    fx.a = kFadeAlpha;
+    OurBlit(state, -1, &fx);
+}
+
+void BM_OurHalfMix(benchmark::State& state)
+{
+    ST_BLIT_EFFECT fx{};
+    fx.op = BLTFX_HALFMIX;
+    OurBlit(state, -1, &fx);
+}
+
+// --- Theirs ---
+
+void BM_Memcpy(benchmark::State& state)
+{
+    Surfaces& s = Shared();
+    const size_t bytes = size_t(s.src.GetPitch()) * kHeight;
+    for (auto _ : state) {
+        std::memcpy(s.dest.GetBits(), s.src.GetBits(), bytes);
+        benchmark::ClobberMemory();
+    }
+    Rate(state);
+}
+
+void SdlBlit(benchmark::State& state, bool keyed, int alpha)
+{
+    Surfaces& s = Shared();
+    SDL_SetColorKey(s.sdlSrc, keyed ? SDL_TRUE : SDL_FALSE, kKey);
+    SDL_SetSurfaceAlphaMod(s.sdlSrc, Uint8(alpha < 0 ? 255 : alpha));
+    SDL_SetSurfaceBlendMode(s.sdlSrc, alpha < 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        if (SDL_BlitSurface(s.sdlSrc, nullptr, s.sdlDest, nullptr) != 0)
+            state.SkipWithError(SDL_GetError());
+        benchmark::ClobberMemory();
+    }
+    Rate(state);
+}
+
+void BM_SdlCopy(benchmark::State& state) { SdlBlit(state, false, -1); }
+void BM_SdlKeyedCopy(benchmark::State& state) { SdlBlit(state, true, -1); }
+void BM_SdlSurfaceAlpha(benchmark::State& state) { SdlBlit(state, false, kFadeAlpha); }
+void BM_SdlSurfaceAlpha128(benchmark::State& state) { SdlBlit(state, false, 128); }
+
+// Each pair in the order it runs; every benchmark is repeated and the ratios use the
+// medians, which a busy machine disturbs least.
+const struct {
+    const char* name;
+    void (*fn)(benchmark::State&);
+} kBenchmarks[] = {
+    {"BM_OurCopy", BM_OurCopy},           {"BM_Memcpy", BM_Memcpy},
+    {"BM_SdlCopy", BM_SdlCopy},           {"BM_OurKeyedCopy", BM_OurKeyedCopy},
+    {"BM_SdlKeyedCopy", BM_SdlKeyedCopy}, {"BM_OurConstAlpha", BM_OurConstAlpha},
+    {"BM_SdlSurfaceAlpha", BM_SdlSurfaceAlpha}, {"BM_OurHalfMix", BM_OurHalfMix},
+    {"BM_SdlSurfaceAlpha128", BM_SdlSurfaceAlpha128},
+};
+const int kRepetitions = 5;
+
+// Console output as usual, plus the megapixels per second of every benchmark kept for
+// the table of ratios: the median of its repetitions.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.real_accumulated_time <= 0 || run.iterations <= 0)
+                continue;
+            const std::string name = run.run_name.function_name;
+            const double rate = kMegapixels * double(run.iterations) / run.real_accumulated_time;
+            if (run.run_type == Run::RT_Iteration)
+                m_samples[name].push_back(rate);
+            else if (run.aggregate_name == "median")
+                m_rates[name] = rate;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Rate(const std::string& name) const
+    {
+        auto median = m_rates.find(name);
+        if (median != m_rates.end())
+            return median->second;
+        auto samples = m_samples.find(name);
+        if (samples == m_samples.end() || samples->second.empty())
+            return 0;
+        std::vector<double> v = samples->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+
+    void PrintRatios() const
+    {
+        struct Pair {
+            const char* ours;
+            const char* theirs;
+            double target; // the ratio ours / theirs must reach this
+        } pairs[] = {
+            {"BM_OurCopy", "BM_Memcpy", 1 / 1.3},
+            {"BM_OurCopy", "BM_SdlCopy", 1.0},
+            {"BM_OurKeyedCopy", "BM_SdlKeyedCopy", 1.0},
+            {"BM_OurConstAlpha", "BM_SdlSurfaceAlpha", 1.0},
+            {"BM_OurHalfMix", "BM_SdlSurfaceAlpha128", 1.0},
+        };
+        std::printf("\n%-18s %10s   %-22s %10s   %7s  %s\n", "ours", "MPix/s", "theirs", "MPix/s", "ratio",
+                    "target");
+        for (const Pair& p : pairs) {
+            const double ours = Rate(p.ours), theirs = Rate(p.theirs);
+            if (ours <= 0 || theirs <= 0)
+                continue;
+            const double ratio = ours / theirs;
+            std::printf("%-18s %10.1f   %-22s %10.1f   %7.2f  >= %.2f %s\n", p.ours, ours, p.theirs, theirs, ratio,
+                        p.target, ratio >= p.target ? "ok" : "MISSED");
+        }
+    }
+
+private:
+    std::map<std::string, double> m_rates;
+    std::map<std::string, std::vector<double>> m_samples;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const auto& b : kBenchmarks)
+        benchmark::RegisterBenchmark(b.name, b.fn)
+            ->Repetitions(kRepetitions)
+            ->DisplayAggregatesOnly(true)
+            ->MinTime(0.2);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Shared(); // the first surface probes the processor
+    WarmUp();
+    std::printf("MMX path: %s\n", g_bMMX ? "on" : "off");
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
