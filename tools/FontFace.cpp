@@ -31,7 +31,7 @@ bool FontFace::Open(const std::string& path) {
 int FontFace::CharWidth(unsigned char c, int size) const {
     if (!m_face) return 0;
     FT_Set_Pixel_Sizes(FACE, 0, size ? size : 12);
-    if (FT_Load_Char(FACE, c, FT_LOAD_RENDER) != 0) return 0;
+    if (FT_Load_Char(FACE, c, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0) return 0;
     return int(FACE->glyph->advance.x >> 6);
 }
 
@@ -92,7 +92,7 @@ TextMask FontFace::Render(const std::string& text, int size) const {
     int pen = 0;
     for (unsigned char c : text) {
         FT_Set_Pixel_Sizes(FACE, 0, size);
-        if (FT_Load_Char(FACE, c, FT_LOAD_RENDER) != 0) continue;
+        if (FT_Load_Char(FACE, c, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0) continue;
         FT_GlyphSlot g = FACE->glyph;
         int gx = pen + g->bitmap_left + m.originX, gy = H - g->bitmap_top + d;
         for (unsigned row = 0; row < g->bitmap.rows; ++row)
