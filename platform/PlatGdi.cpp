@@ -235,8 +235,14 @@ void CopyBetweenBitmaps(PlatBitmap* dst, int32_t x, int32_t y, int32_t width, in
 
 PlatDC* PlatGetDC(void* hwnd)
 {
-    if (!hwnd)
-        return PlatVideoInit() ? &g_screenDC : nullptr;
+    if (!hwnd) {
+        if (!PlatVideoInit())
+            return nullptr;
+        // The screen context holds the default palette, like every other context.
+        if (!g_screenDC.palette)
+            g_screenDC.palette = &DefaultPalette();
+        return &g_screenDC;
+    }
     PlatWnd* w = PlatWndFromHandle(hwnd);
     return w ? w->dc : nullptr;
 }

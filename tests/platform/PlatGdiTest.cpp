@@ -443,3 +443,19 @@ TEST_F(PlatGdiTest, DeviceCapsPalettesAndContexts)
 }
 
 } // namespace
+
+// The screen context (no window) holds the default palette, so palette-index
+// sections and palette selection work on it as on a window's context.
+TEST_F(PlatGdiTest, ScreenContextHoldsTheDefaultPalette)
+{
+    PlatDC* screen = PlatGetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    PlatPalette* stock = PlatGetDefaultPalette();
+    PlatPalette* previous = PlatSelectPalette(screen, stock, 0);
+    EXPECT_EQ(previous, stock);
+    PlatBitmapInfo info = Info(4, 4, 8);
+    for (int i = 0; i < 256; i++)
+        info.paletteIndices[i] = static_cast<uint16_t>(i % 20);
+    EXPECT_NE(Make(info, PLAT_DIB_PAL_COLORS, screen), nullptr);
+    PlatReleaseDC(nullptr, screen);
+}
