@@ -1,6 +1,7 @@
 // CxDisplayApp: the display tree on the window, presentation, hotkeys, the error
 // handler and the disc prompt.
 #include "app/CxDisplayApp.h"
+#include "app/CxCommonMessageBox.h"
 #include "app/CxCursor.h"
 #include "app/CxDisplayObject.h"
 #include "app/CxInput.h"
@@ -26,12 +27,17 @@ const uint32_t kPromptBackground = 252;
 const int32_t kPromptText = 255;
 const uint32_t kPromptFlags = KIV_TEXT_HCENTER | KIV_TEXT_VCENTER;
 
-// Shows a system box with the buttons; the system cursor is shown meanwhile so
-// the box can be clicked while the engine draws its own cursor.
-int AskSystemBox(const char* caption, const char* text, const char* const* buttons, int count)
+// Asks with the in-game message box (one or two buttons).  Before the display
+// root exists or after it is gone (errors of the start-up and shut-down phases)
+// that box could not be seen, so the system's asks instead, with the system
+// cursor shown meanwhile.
+int AskBox(const char* caption, const char* text, const char* first, const char* second)
 {
+    if (g_pRootObject)
+        return ShowMessageBox(caption, text, first, second);
+    const char* const buttons[] = {first, second};
     ShowSystemCursor();
-    int answer = PlatChoiceBox(caption, text, buttons, count, 0);
+    int answer = PlatChoiceBox(caption, text, buttons, second ? 2 : 1, 0);
     HideSystemCursor();
     return answer;
 }
@@ -160,12 +166,9 @@ void CxDisplayApp::OnKeyDown(int32_t nKey, int32_t nRepeat)
         RequestQuit();
         break;
     case kHotkeyVersionUpper:
-    case kHotkeyVersionLower: {
-        // The engine's own message box is not built yet: the system's stands in.
-        static const char* const kOk[] = {"Ok"};
-        AskSystemBox("Product Version", m_szVersion, kOk, 1);
+    case kHotkeyVersionLower:
+        AskBox("Product Version", m_szVersion, "Ok", nullptr);
         break;
-    }
     default:
         break;
     }
@@ -237,9 +240,7 @@ int DisplayAppErrorHandler(int32_t nCode, const char* pszText)
         if (!escape)
             return 0; // the caller retries
     } else {
-        // The engine's own message box is not built yet: the system's stands in.
-        static const char* const kButtons[] = {"Continue", "Quit"};
-        if (AskSystemBox(GetErrorText(nCode), pszText, kButtons, 2) != 1)
+        if (AskBox(GetErrorText(nCode), pszText, "Continue", "Quit") != 1)
             return 0;
     }
     g_pfnErrorHandler = nullptr;

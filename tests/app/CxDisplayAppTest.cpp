@@ -4,12 +4,14 @@
 #include "AppFrameSupport.h"
 #include "AppTestUtil.h"
 #include "DemoApp.h"
+#include "MessageBoxTestSupport.h"
 #include "app/CxCursor.h"
 #include "app/CxScreenSurface.h"
 #include "foundation/CxBuffer.h"
 #include "graphics/CxFont.h"
 
 #include <chrono>
+#include <memory>
 #include <filesystem>
 #include <thread>
 
@@ -174,20 +176,28 @@ TEST_F(CxDisplayAppTest, AltQQuitsAfterTheFocusObjectHadTheKey)
         focus.Create(0, 0, 10, 10, g_pRootObject, 7);
         focus.SetFocus();
         const int boxes = PlatTestChoiceBoxCount();
+        auto answerer = std::make_unique<boxtest::Answerer>(app); // a key closes the version box
         PlatTestPushKey(app.GetHandle(), "Left Alt", 1, PLAT_TEST_ALT, 0);
         PlatTestPushKey(app.GetHandle(), c.key, 1, PLAT_TEST_ALT, 0);
         Passes(4);
-        ASSERT_FALSE(apptest::Events().empty()) << c.key;
-        EXPECT_EQ(apptest::Events().back().what, "key" + std::to_string(c.code)) << c.key;
+        // The version box gives the focus back afterwards: the last key is what counts.
+        std::string lastKey;
+        for (const apptest::Event& e : apptest::Events())
+            if (e.what.compare(0, 3, "key") == 0)
+                lastKey = e.what;
+        EXPECT_EQ(lastKey, "key" + std::to_string(c.code)) << c.key;
         EXPECT_EQ(app.IsQuitting(), c.quits) << c.key;
+        EXPECT_EQ(PlatTestChoiceBoxCount(), boxes) << "never the system's box";
         if (c.code == 0x10000076) {
-            EXPECT_EQ(PlatTestChoiceBoxCount(), boxes + 1);
-            EXPECT_STREQ(PlatTestLastChoiceCaption(), "Product Version");
-            EXPECT_STREQ(PlatTestLastChoiceText(), app.GetVersion());
-            EXPECT_STREQ(PlatTestLastChoiceButtons(), "Ok");
+            ASSERT_EQ(boxtest::Seen().size(), 1u);
+            EXPECT_EQ(boxtest::Seen()[0].title, "Product Version");
+            EXPECT_EQ(boxtest::Seen()[0].text, app.GetVersion());
+            EXPECT_EQ(boxtest::Seen()[0].labels, (std::vector<std::string>{"Ok"}));
+            EXPECT_EQ(g_pFocusObject, &focus) << "the focus is back after the box";
         } else {
-            EXPECT_EQ(PlatTestChoiceBoxCount(), boxes);
+            EXPECT_TRUE(boxtest::Seen().empty()) << c.key;
         }
+        answerer.reset();
         focus.Detach();
         g_pFocusObject = nullptr;
         app.Stop();
@@ -254,18 +264,24 @@ TEST_F(CxDisplayAppTest, NewWindowRectangleMakesScreenAndRootOfItsSize)
 
 TEST_F(CxDisplayAppTest, ErrorHandlerContinueReturnsAndQuitThrows)
 {
-    Open();
+    DemoApp& app = Open();
+    boxtest::Answerer answerer(app);
+    const int systemBoxes = PlatTestChoiceBoxCount();
     CxError object;
-    PlatTestQueueChoice(0);
+    boxtest::Queue(0); // a click on "Continue"
     EXPECT_EQ(SetError(&object, KIV_ERR_READ, "Unable to read %d bytes from %s", 4, "a.tga"), 0);
     EXPECT_EQ(object.m_nError, KIV_ERR_READ) << "Continue: the caller goes on with its code";
-    EXPECT_STREQ(PlatTestLastChoiceCaption(), "Error reading file");
-    EXPECT_STREQ(PlatTestLastChoiceText(), "Unable to read 4 bytes from a.tga");
-    EXPECT_STREQ(PlatTestLastChoiceButtons(), "Continue|Quit");
+    ASSERT_EQ(boxtest::Seen().size(), 1u);
+    EXPECT_EQ(boxtest::Seen()[0].title, "Error reading file");
+    EXPECT_EQ(boxtest::Seen()[0].text, "Unable to read 4 bytes from a.tga");
+    EXPECT_EQ(boxtest::Seen()[0].labels, (std::vector<std::string>{"Continue", "Quit"}));
     EXPECT_EQ(g_pfnErrorHandler, DisplayAppErrorHandler);
 
-    PlatTestQueueChoice(1);
+    answerer.Next();
+    boxtest::Queue(1); // a click on "Quit"
     EXPECT_THROW(ReportError(KIV_ERR_WRITE, "disk full"), const char*);
+    EXPECT_EQ(boxtest::Seen().size(), 2u);
+    EXPECT_EQ(PlatTestChoiceBoxCount(), systemBoxes) << "the in-game box asked both times";
     EXPECT_EQ(g_pfnErrorHandler, nullptr) << "Quit uninstalls the handler";
     g_bReportingError = 0;
 }
@@ -277,8 +293,13 @@ public:
     void Frame() override
     {
         DemoApp::Frame();
+        if (m_pAnswerer) {
+            m_nBoxFrames++; // the error box's modal loop keeps the frames going
+            return;
+        }
         if (++m_nFrames == 3) {
-            PlatTestQueueChoice(1);
+            m_pAnswerer.reset(new boxtest::Answerer(*this));
+            boxtest::Queue(1); // a click on "Quit"
             ReportError(KIV_ERR_UNKNOWN, "something failed");
             LogPhase("after report");
         }
@@ -289,6 +310,8 @@ public:
         return apptest::PhaseLogger<DemoApp>::Stop();
     }
     int m_nFrames = 0;
+    int m_nBoxFrames = 0;
+    std::unique_ptr<boxtest::Answerer> m_pAnswerer;
 };
 
 TEST_F(CxDisplayAppTest, QuitInTheErrorBoxEndsTheRunThroughTheShutDown)
@@ -298,7 +321,9 @@ TEST_F(CxDisplayAppTest, QuitInTheErrorBoxEndsTheRunThroughTheShutDown)
     EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
     EXPECT_EQ(app.m_nFrames, 3);
     EXPECT_EQ(JoinLog(), "Init Start BeginRun MainLoop Stop Cleanup");
-    EXPECT_EQ(PlatTestChoiceBoxCount(), boxesBefore + 1);
+    EXPECT_EQ(PlatTestChoiceBoxCount(), boxesBefore);
+    EXPECT_EQ(boxtest::Seen().size(), 1u) << "the in-game box asked";
+    EXPECT_GT(app.m_nBoxFrames, 0);
     EXPECT_EQ(g_nErrorCount, 2);
     EXPECT_FALSE(app.HasWindow());
 }
@@ -322,6 +347,21 @@ TEST_F(CxDisplayAppTest, DiscPromptKeepsOnePictureForTheEpisode)
     Passes(1);
     EXPECT_EQ(app.GetMediaPromptSurface(), nullptr);
     EXPECT_EQ(FramePixel(0, 0), Expand555(DemoPixel(0, 0)));
+}
+
+TEST_F(CxDisplayAppTest, WithoutTheDisplayRootTheSystemBoxAsks)
+{
+    Open();
+    DestroyRootDisplayObject(); // as during the shut-down phases
+    const int systemBoxes = PlatTestChoiceBoxCount();
+    PlatTestQueueChoice(0);
+    ReportError(KIV_ERR_UNKNOWN, "late failure");
+    EXPECT_EQ(PlatTestChoiceBoxCount(), systemBoxes + 1);
+    EXPECT_STREQ(PlatTestLastChoiceText(), "late failure");
+    EXPECT_STREQ(PlatTestLastChoiceButtons(), "Continue|Quit");
+    PlatTestQueueChoice(1);
+    EXPECT_THROW(ReportError(KIV_ERR_UNKNOWN, "late failure"), const char*);
+    g_bReportingError = 0;
 }
 
 class DiscPromptSwitch {
