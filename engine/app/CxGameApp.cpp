@@ -5,6 +5,7 @@
 #include "app/CxGameWindow.h"
 #include "app/CxMainLoopHook.h"
 #include "app/CxSound.h"
+#include "app/KivLuaFunctions.h"
 #include "foundation/CxBuffer.h"
 #include "platform/PlatFile.h"
 #include "platform/PlatWindow.h"
@@ -54,6 +55,8 @@ int32_t CxGameApp::Start()
     AddLoopCallback(DispatchMainLoopHooks);
     AddLoopCallback(TickAnimations);
     AddLoopCallback(SoundServiceCallback);
+    // The script engine with its functions; it runs the start-up script.
+    StartGameScripts(*this);
     SetupRoomStack();
     CreateRooms();
     return m_nError;
@@ -70,6 +73,7 @@ int32_t CxGameApp::Stop()
     // A run ended by a thrown error skipped EndRun: its rooms go before the display
     // root they hang from.
     DeleteRooms();
+    StopGameScripts();
     CxDisplayApp::Stop();
     DeleteInstalledFiles();
     if (m_bScreenSaverWasOn)
