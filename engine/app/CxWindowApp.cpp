@@ -2,6 +2,7 @@
 #include "app/CxWindowApp.h"
 #include "app/CxCursor.h"
 #include "app/CxDibScreen.h"
+#include "app/CxDirectDrawScreen.h"
 #include "app/CxPal.h"
 #include "app/CxScreenSurface.h"
 #include "foundation/kivmisc.h"
@@ -257,19 +258,35 @@ void CxWindowApp::CreateScreen(int32_t nWidth, int32_t nHeight, int32_t nDepth)
         return;
     DestroyScreen();
     m_dwState &= ~KIV_STATE_DDRAWLIVE;
-    // With KIV_CFG_DIRECTDRAW the full-screen screen would be tried first; this
-    // build has none, so the window screen is made, as after a failed full-screen
-    // initialisation.
-    CxDibScreen* pDib = new CxDibScreen;
-    if (!pDib) {
-        SetError(this, KIV_ERR_NOMEMORY, "Could not create a CxScreenSurface");
-        return;
+    if (m_dwConfig & KIV_CFG_DIRECTDRAW) {
+        CxDirectDrawScreen* pFull = new CxDirectDrawScreen;
+        if (!pFull) {
+            SetError(this, KIV_ERR_NOMEMORY, "Could not create a CxScreenSurface");
+            return;
+        }
+        m_pScreen = pFull;
+        ST_SCREENMODE mode{m_hWnd, nWidth, nHeight, nDepth, m_nRefreshRate};
+        if (pFull->Init(&mode) == 0) {
+            m_pScreen->SetPalette(m_pPalette);
+            if (pFull->CreateSurface(nWidth, nHeight, nDepth, -1) == 0)
+                m_dwState |= KIV_STATE_DDRAWLIVE;
+        }
+        // A full screen that cannot be set up was traced: the window screen takes over.
+        if (!(m_dwState & KIV_STATE_DDRAWLIVE))
+            DestroyScreen();
     }
-    m_pScreen = pDib;
-    m_pScreen->Init(m_hWnd);
-    m_pScreen->SetPalette(m_pPalette);
+    if (!m_pScreen) {
+        CxDibScreen* pDib = new CxDibScreen;
+        if (!pDib) {
+            SetError(this, KIV_ERR_NOMEMORY, "Could not create a CxScreenSurface");
+            return;
+        }
+        m_pScreen = pDib;
+        m_pScreen->Init(m_hWnd);
+        m_pScreen->SetPalette(m_pPalette);
+        m_pScreen->GetDrawSurface()->CreateSurface(nWidth, nHeight, nDepth, -1);
+    }
     CxDrawSurface* pBack = m_pScreen->GetDrawSurface();
-    pBack->CreateSurface(nWidth, nHeight, nDepth, -1);
     pBack->FillRect(nullptr, 0);
     m_pScreen->Present(nullptr);
 }
