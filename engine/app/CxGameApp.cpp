@@ -2,17 +2,19 @@
 // rooms with their stack.
 #include "app/CxGameApp.h"
 #include "app/CxAnimation.h"
+#include "app/CxGameConsole.h"
 #include "app/CxGameWindow.h"
 #include "app/CxMainLoopHook.h"
 #include "app/CxSound.h"
 #include "app/KivLuaFunctions.h"
 #include "foundation/CxBuffer.h"
+#include "foundation/kivmisc.h"
 #include "platform/PlatFile.h"
 #include "platform/PlatWindow.h"
 
 CxGameApp::CxGameApp(const ST_APP_PARAMS& params)
     : CxDisplayApp(params), m_pInstalledFiles(nullptr), m_pInstanceLock(nullptr), m_pCurrentRoom(nullptr),
-      m_pPendingRoom(nullptr), m_bScreenSaverWasOn(0), m_bFirstInstance(1)
+      m_pPendingRoom(nullptr), m_pConsole(nullptr), m_bScreenSaverWasOn(0), m_bFirstInstance(1)
 {
     for (CxGameWindow*& room : m_apRooms)
         room = nullptr;
@@ -24,6 +26,7 @@ CxGameApp::CxGameApp(const ST_APP_PARAMS& params)
 CxGameApp::~CxGameApp()
 {
     DeleteRooms();
+    DeleteConsole();
     DeleteInstalledFiles();
     PlatInstanceLockRelease(m_pInstanceLock);
     m_RoomStack.FreeStorage();
@@ -57,6 +60,10 @@ int32_t CxGameApp::Start()
     AddLoopCallback(SoundServiceCallback);
     // The script engine with its functions; it runs the start-up script.
     StartGameScripts(*this);
+    int32_t allowConsole = 0;
+    GetInt("Engine.Game", "AllowCommandConsole", &allowConsole, 0);
+    if (allowConsole)
+        CreateConsole();
     SetupRoomStack();
     CreateRooms();
     return m_nError;
@@ -73,6 +80,7 @@ int32_t CxGameApp::Stop()
     // A run ended by a thrown error skipped EndRun: its rooms go before the display
     // root they hang from.
     DeleteRooms();
+    DeleteConsole();
     StopGameScripts();
     CxDisplayApp::Stop();
     DeleteInstalledFiles();
@@ -98,10 +106,38 @@ void CxGameApp::OnQuit()
 
 void CxGameApp::OnKeyDown(int32_t nKey, int32_t nRepeat)
 {
-    // The console's keys; there is no console, so they go nowhere.
-    if (nKey == KIV_KEY_CONSOLE || nKey == KIV_KEY_CONSOLE_ALT)
+    // The console's keys; without a console they go nowhere.
+    if (nKey == KIV_KEY_CONSOLE || nKey == KIV_KEY_CONSOLE_ALT) {
+        if (!m_pConsole)
+            return;
+        if (m_pConsole->IsShown())
+            m_pConsole->Close();
+        else
+            m_pConsole->Open();
         return;
+    }
     CxDisplayApp::OnKeyDown(nKey, nRepeat);
+}
+
+void CxGameApp::CreateConsole()
+{
+    DeleteConsole();
+    CxGameConsole* console = new CxGameConsole;
+    if (!console) {
+        SetError(this, KIV_ERR_NOMEMORY, "%s", "Could not create the Command Console");
+        return;
+    }
+    int32_t height = 200;
+    GetInt("Engine.Game", "CommandConsoleHeight", &height, 200);
+    console->Create(0, 0, GetClientWidth(), height, g_pRootObject, 0);
+    console->SetZ(0);
+    m_pConsole = console;
+}
+
+void CxGameApp::DeleteConsole()
+{
+    delete m_pConsole;
+    m_pConsole = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class CxGameConsole;
 class CxGameWindow;
 struct PlatInstanceLock;
 
@@ -45,16 +46,19 @@ public:
     void Frame() override;
     // The window; then the screen saver off, the folders and the installed files.
     int32_t Init() override;
-    // The disc prompt switch, the display, the per-pass services, the room stack
-    // and the rooms.
+    // The disc prompt switch, the display, the per-pass services, the script
+    // engine, the console when [Engine.Game] AllowCommandConsole is set, the room
+    // stack and the rooms.
     int32_t Start() override;
     // The current room leaves; every room is deleted.
     int32_t EndRun() override;
-    // The display, the installed-file table; the screen saver as it was.
+    // The console, the script engine, the display, the installed-file table; the
+    // screen saver as it was.
     int32_t Stop() override;
 
     // --- CxWindowApp operations. ---
-    // The console keys never reach the display tree.
+    // The console keys open and close the console (swallowed without one); they
+    // never reach the display tree.
     void OnKeyDown(int32_t nKey, int32_t nRepeat) override;
 
     // The application's own pause part does nothing.
@@ -98,6 +102,8 @@ public:
     CxGameWindow* GetCurrentRoom() const { return m_pCurrentRoom; }
     CxGameWindow* GetPendingRoom() const { return m_pPendingRoom; }
     const CxStack<int32_t>& GetRoomStack() const { return m_RoomStack; }
+    // The command console, null without one.
+    CxGameConsole* GetConsole() const { return m_pConsole; }
 
     // --- Installed files. ---
     // 1 when the path names a file found in the install folder by Init (letter
@@ -117,6 +123,9 @@ protected:
     void CreateRooms();
     // The current room leaves; the rooms are deleted and the switch forgotten.
     void DeleteRooms();
+    // The hidden console across the top of the client area, attached to the root.
+    void CreateConsole();
+    void DeleteConsole();
 
     CxInstalledFileTable* m_pInstalledFiles;
     CxString m_strInstallPath; // ends in a separator
@@ -126,6 +135,7 @@ protected:
     CxStack<int32_t> m_RoomStack;
     CxGameWindow* m_pCurrentRoom;
     CxGameWindow* m_pPendingRoom;
+    CxGameConsole* m_pConsole;
     int m_bScreenSaverWasOn;
     int m_bFirstInstance;
 };
