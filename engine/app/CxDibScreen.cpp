@@ -2,6 +2,7 @@
 // back surface to the window's device context; the engine cursor is drawn into
 // the back surface for the copy and taken out again right after.
 #include "app/CxDibScreen.h"
+#include "app/CxCursorPresent.h"
 
 #include "app/CxCursor.h"
 #include "app/CxPal.h"
@@ -22,12 +23,6 @@ PresentCursorState& CursorState()
 {
     static PresentCursorState s;
     return s;
-}
-
-bool Overlap(const CxRect& a, const CxRect& b)
-{
-    CxRect r;
-    return r.Intersect(a, b) != 0;
 }
 
 } // namespace
@@ -115,18 +110,12 @@ int32_t CxDibScreen::Present(const CxRect* pRect)
 {
     if (m_nError)
         return m_nError;
-    const CxRect whole(0, 0, m_nWidth - 1, m_nHeight - 1);
-    CxRect r;
-    if (pRect)
-        r.Intersect(*pRect, whole);
-    else
-        r = whole;
+    const CxRect r = PresentArea(pRect, m_nWidth, m_nHeight);
     if (r.IsEmpty() && !CursorNeedsRedraw())
         return m_nError;
 
     PresentCursorState& state = CursorState();
     CxRect rcCursor;
-    const CxRect rcOld = state.rcOld;
     const bool bActive = IsEngineCursorEnabled() || state.bWasEnabled;
     if (!m_hWindowDC)
         return m_nError;
@@ -136,38 +125,18 @@ int32_t CxDibScreen::Present(const CxRect* pRect)
         return m_nError;
     }
 
-    bool bCursorMerged = false;
-    bool bOldMerged = false;
     if (bActive) {
         DrawEngineCursor(this);
         GetCursorRect(rcCursor);
-        if (Overlap(r, rcCursor)) {
-            r.Union(r, rcCursor);
-            bCursorMerged = true;
-        }
-        if (Overlap(r, rcOld)) {
-            r.Union(r, rcOld);
-            bOldMerged = true;
-            if (Overlap(r, rcCursor)) {
-                r.Union(r, rcCursor);
-                bCursorMerged = true;
-            }
-        }
-    }
-    CopyToWindow(r);
-    if (bActive) {
-        if (!bCursorMerged) {
-            CxRect b = rcCursor;
-            if (Overlap(rcCursor, rcOld)) {
-                b.Union(rcCursor, rcOld);
-                bOldMerged = true;
-            }
-            CopyToWindow(b);
-        }
-        if (!bOldMerged)
-            CopyToWindow(rcOld);
+        ST_CURSOR_PRESENT plan;
+        PlanCursorPresent(r, rcCursor, state.rcOld, plan);
+        CopyToWindow(plan.rcMain);
+        for (int i = 0; i < plan.nExtra; i++)
+            CopyToWindow(plan.rcExtra[i]);
         RestoreUnderCursor(this);
         state.bWasEnabled = IsEngineCursorEnabled() != 0;
+    } else {
+        CopyToWindow(r);
     }
     state.rcOld = rcCursor;
     Unlock();

@@ -261,12 +261,10 @@ void CxDrawSurface::Blt16Copy(CxDrawSurface* pDest, const CxRect* pD, const CxRe
     const BlitPixels px(*this, *pDest);
     if (!px.Ok())
         return;
-    // The bits as they are: a source in another 16-bit format is not converted.  The
-    // rows go through the C library's copy, which moves the same bytes as FastCopy at
-    // the full width of the processor's vector stores (the game's hottest blit).
+    // The bits as they are: a source in another 16-bit format is not converted.
     const size_t bytes = size_t(pD->Width()) * 2;
     for (int32_t y = 0; y < pD->Height(); y++)
-        std::memcpy(px.DestRow<uint16_t>(pD->top + y, pD->left), px.SrcRow<uint16_t>(pS->top + y, pS->left), bytes);
+        FastCopy(px.DestRow<uint16_t>(pD->top + y, pD->left), px.SrcRow<uint16_t>(pS->top + y, pS->left), bytes);
 }
 
 void CxDrawSurface::Blt16CopyKeyed(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
