@@ -390,7 +390,8 @@ void CxFindFile::ScanFolder(const char* pathAndPattern)
         if (path.GetLength() >= static_cast<int>(KIV_MAX_PATH))
             continue; // no engine path buffer could hold it
         CxFileEntry entry;
-        entry.m_LastWrite = found.lastWrite;
+        const PlatSystemTime& t = found.lastWrite;
+        entry.m_LastWrite = {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
         entry.m_strPath = path;
         entry.m_strName = found.name;
         entry.m_nAttributes = found.attributes & KIV_ATTR_ANY;

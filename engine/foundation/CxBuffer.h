@@ -7,7 +7,6 @@
 #include "foundation/CxError.h"
 #include "foundation/CxObject.h"
 #include "foundation/CxString.h"
-#include "platform/PlatFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -121,9 +120,17 @@ int32_t GetWindowsDir(char* out, size_t outSize = KIV_MAX_PATH);
 // ".\" when none is set or the folder does not exist.  0, or 16 for a null out.
 int32_t GetTempDir(char* out, size_t outSize = KIV_MAX_PATH);
 
-// Last-write time of a listed entry, in UTC: wYear, wMonth (1-12), wDayOfWeek
-// (0 = Sunday), wDay, wHour, wMinute, wSecond, wMilliseconds.
-typedef PlatSystemTime ST_SYSTEMTIME;
+// Last-write time of a listed entry, in UTC.
+struct ST_SYSTEMTIME {
+    uint16_t wYear;
+    uint16_t wMonth;     // 1-12
+    uint16_t wDayOfWeek; // 0 = Sunday
+    uint16_t wDay;
+    uint16_t wHour;
+    uint16_t wMinute;
+    uint16_t wSecond;
+    uint16_t wMilliseconds;
+};
 
 // Attribute bits of a CxFileEntry.
 enum : uint32_t {

@@ -1,7 +1,7 @@
 #include "foundation/CxBuffer.h"
 #include "foundation/kivmisc.h"
 
-#include "FileTestSupport.h"
+#include "tests/support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "foundation/CxOption.h"
 #include "foundation/kivmisc.h"
 #include "platform/PlatKernel.h"
-#include "FileTestSupport.h"
+#include "tests/support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The debug settings: the values read from [Engine.Debug], the log path and flag
 // mask, and the removal of an old log that touches nothing but a regular file.
-#include "FileTestSupport.h"
+#include "tests/support/FileTestSupport.h"
 #include "foundation/CxBuffer.h"
 #include "foundation/CxLog.h"
 #include "foundation/CxOption.h"

@@ -1,7 +1,7 @@
 // Helpers of the blitter tests: small surfaces from pixel tables, effect records,
 // and a guard that forces the MMX or the plain path for the length of a test.
 #pragma once
-#include "SurfaceTestUtil.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 #include <memory>
 #include <vector>

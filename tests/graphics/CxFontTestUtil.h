@@ -2,7 +2,7 @@
 // draw, a fixture that leaves the font registry as it found it, ink counting and
 // a small Targa writer for images a person can look at.
 #pragma once
-#include "SurfaceTestUtil.h"
+#include "tests/support/SurfaceTestUtil.h"
 #include "graphics/CxFont.h"
 
 #include <cstdio>

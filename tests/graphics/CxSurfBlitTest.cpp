@@ -1,6 +1,6 @@
 // Blits: the clipping of both rectangles (plain and scaled), key resolution, ops 14
 // and 17, blits within one surface, and FastCopy.
-#include "SurfaceTestUtil.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 #include <cstring>
 

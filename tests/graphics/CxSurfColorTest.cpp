@@ -1,6 +1,6 @@
 // Colour operations: darken / lighten, alpha, value replacement, palette remapping
 // and reduction, colour statistics, FindColor and the blur.
-#include "SurfaceTestUtil.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 using surftest::Fill;
 using surftest::Pixels;

@@ -1,6 +1,6 @@
 // Drawing primitives: lines, circles, rectangles and fills, the flood fill, flips,
 // quarter turns, scrolling, row packing and the channel getters.
-#include "SurfaceTestUtil.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The drawing surface: pitch rule, pixel layouts, format codes, the palette and its
 // lookup table, conversions, copies, the size cap and the cache payload.
-#include "SurfaceTestUtil.h"
+#include "tests/support/SurfaceTestUtil.h"
 
 #include "foundation/CxBuffer.h"
 

@@ -1,7 +1,7 @@
 // IMA ADPCM: decoding of hand-computed blocks, and PCM -> ADPCM -> PCM round trips
 // through whole RIFF files.
 #include "platform/PlatSound.h"
-#include "WavBytes.h"
+#include "tests/support/WavBytes.h"
 
 #include <gtest/gtest.h>
 

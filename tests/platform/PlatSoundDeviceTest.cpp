@@ -3,7 +3,7 @@
 // the layer's start-up, shut-down and preferences.
 #include "platform/PlatKernel.h"
 #include "platform/PlatSound.h"
-#include "WavBytes.h"
+#include "tests/support/WavBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The mixer, driven frame by frame through a pull-mode driver: data forms, levels,
 // master volume, saturation, resampling, loops, stop and resume, and the pool.
 #include "platform/PlatSound.h"
-#include "WavBytes.h"
+#include "tests/support/WavBytes.h"
 
 #include <gtest/gtest.h>
 

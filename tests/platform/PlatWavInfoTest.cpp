@@ -1,7 +1,7 @@
 // PlatSoundWavInfo over synthetic RIFF files: the fields it reads, the sample counts,
 // and files whose sizes or fields lie.
 #include "platform/PlatSound.h"
-#include "WavBytes.h"
+#include "tests/support/WavBytes.h"
 
 #include <gtest/gtest.h>
 

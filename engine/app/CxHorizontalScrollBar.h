@@ -1,7 +1,0 @@
-// CxHorizontalScrollBar: the horizontal scroll bar under its own name (the
-// options dialog's volume bars).
-#pragma once
-#include "app/CxScrollBar.h"
-
-class CxHorizontalScrollBar : public CxScrollBar {
-};

@@ -1,0 +1,261 @@
+// The game application's script functions (path macros, rooms, room timers,
+// sprites), the build date, and the script engine of a whole run: the game's
+// start-up script at Start, a restart from a script, no engine after Stop.
+#include "tests/support/AppFrameSupport.h"
+#include "tests/support/LuaTestSupport.h"
+#include "app/frame/CxGameApp.h"
+#include "app/frame/CxGameWindow.h"
+#include "app/script/CxLuaEngine.h"
+#include "app/display/CxSprite.h"
+#include "app/timers/CxTimerCallBack.h"
+#include "app/script/KivLua40.h"
+#include "app/script/KivLuaFunctions.h"
+#include "foundation/CxBuffer.h"
+#include "foundation/CxOutputListener.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using apptest::LogPhase;
+using apptest::PhaseLog;
+
+class ScriptRoom : public CxGameWindow {
+public:
+    int32_t OnEnter() override
+    {
+        LogPhase(std::to_string(GetRoomID()) + ":Enter");
+        if (m_bThrow)
+            throw KIV_DISPLAY_APP_ERROR; // what the error box's "Quit" does
+        return m_nError;
+    }
+    bool m_bThrow = false;
+    int32_t OnLeave() override
+    {
+        LogPhase(std::to_string(GetRoomID()) + ":Leave");
+        return CxGameWindow::OnLeave();
+    }
+    void Pause() override { LogPhase(std::to_string(GetRoomID()) + ":Pause"); }
+    void Resume() override { LogPhase(std::to_string(GetRoomID()) + ":Resume"); }
+};
+
+class ScriptGameApp : public CxGameApp {
+public:
+    ScriptGameApp(const std::string& name, const char* settings = "")
+        : CxGameApp(apptest::TestParams(name.c_str(), settings))
+    {
+    }
+    CxGameWindow* CreateRoom(int32_t id) override { return id < 3 ? new ScriptRoom : nullptr; }
+    void Frame() override
+    {
+        CxGameApp::Frame();
+        if (m_onFrame)
+            m_onFrame(*this);
+    }
+    void MakeRooms()
+    {
+        SetupRoomStack();
+        CreateRooms();
+    }
+    void Folders() { SetupFolders(); }
+    using CxGameApp::DeleteRooms;
+    std::function<void(ScriptGameApp&)> m_onFrame;
+};
+
+class LuaFunctionsTest : public apptest::AppTest {
+protected:
+    void TearDown() override
+    {
+        StopGameScripts();
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
+            if (entry.path().filename().string().rfind(AppName() + "-", 0) == 0)
+                std::filesystem::remove(entry.path(), ignored);
+        g_bUseDiscPrompt = 0;
+        apptest::AppTest::TearDown();
+    }
+    std::string AppName() const { return "KivLua" + m_folder.Path().filename().string(); }
+
+    // An engine with the game functions on an application with rooms 0 to 2,
+    // room 0 current.
+    void MakeEngine(ScriptGameApp& app)
+    {
+        app.MakeRooms();
+        app.PushRoom(0);
+        app.ApplyPendingRoom();
+        ASSERT_EQ(engine.Create(KIV_LUA_STACK_DEFAULT), 0);
+        ASSERT_EQ(RegisterLuaFunctions(engine), 0);
+        PhaseLog().clear();
+    }
+    // The trace lines of the chunk, joined by "|".
+    std::string Run(const char* chunk) { return trace.Run(engine, chunk); }
+
+    luatest::TraceCapture trace;
+    CxLuaEngine engine;
+};
+
+TEST_F(LuaFunctionsTest, RoomFunctions)
+{
+    ScriptGameApp app(AppName());
+    MakeEngine(app);
+    EXPECT_EQ(Run("print(PeekRoom(), GetCurRoomID())"), "0    0");
+    EXPECT_EQ(Run("PushRoom(1.9) print(PeekRoom(), GetCurRoomID())"), "1    0") << "ids truncate; the switch waits";
+    EXPECT_EQ(app.GetPendingRoom(), app.GetRoom(1));
+    app.ApplyPendingRoom();
+    EXPECT_EQ(Run("print(GetCurRoomID(), GetCurRoom() == GetCurRoom())"), "1    true");
+    EXPECT_EQ(Run("GotoRoom(2) print(PeekRoom())"), "2");
+    EXPECT_EQ(Run("print(PopRoom())"), "") << "PopRoom returns nothing";
+    EXPECT_EQ(app.PeekRoom(), 0);
+    EXPECT_EQ(app.GetPendingRoom(), app.GetRoom(0));
+    EXPECT_EQ(Run("PushRoom(99) GotoRoom(-1) PushRoom(1e300)"), "") << "ids outside the table are ignored";
+    EXPECT_EQ(app.PeekRoom(), 0);
+
+    PhaseLog().clear();
+    Run("PauseRoom() PauseRoom() ResumeRoom() ResumeRoom() ResumeRoom()");
+    EXPECT_EQ(apptest::JoinLog(), "1:Pause 1:Resume");
+    PhaseLog().clear();
+    Run("ReloadRoom()");
+    EXPECT_EQ(apptest::JoinLog(), "1:Leave 1:Enter");
+
+    const std::string error = Run("PushRoom('x')");
+    EXPECT_NE(error.find("number expected"), std::string::npos) << error;
+}
+
+TEST_F(LuaFunctionsTest, AnErrorThrownUnderAScriptReachesTheRunsCaller)
+{
+    ScriptGameApp app(AppName());
+    MakeEngine(app);
+    static_cast<ScriptRoom*>(app.GetCurrentRoom())->m_bThrow = true;
+    EXPECT_THROW(engine.RunString("ReloadRoom() print('not reached')"), const char*);
+    EXPECT_TRUE(trace.lines.empty());
+    static_cast<ScriptRoom*>(app.GetCurrentRoom())->m_bThrow = false;
+    EXPECT_EQ(Run("print('the state goes on')"), "the state goes on");
+}
+
+TEST_F(LuaFunctionsTest, WithoutACurrentRoom)
+{
+    ScriptGameApp app(AppName());
+    app.MakeRooms();
+    ASSERT_EQ(engine.Create(KIV_LUA_STACK_DEFAULT), 0);
+    RegisterLuaFunctions(engine);
+    EXPECT_EQ(Run("print(GetCurRoomID(), PeekRoom(), type(GetCurRoom())) ReloadRoom() PauseRoom()"), "-1    0    userdata");
+    const std::string error = Run("_G[\"Room::SetTimer\"](GetCurRoom(), 1, 100)");
+    EXPECT_NE(error.find("bad argument #1 to `Room::SetTimer' (room expected)"), std::string::npos) << error;
+    EXPECT_NE(Run("EraseSprite(nil)").find("(sprite expected)"), std::string::npos);
+    EXPECT_NE(Run("_G[\"Room::KillTimer\"](io.stdout, 1)").find("(room expected)"), std::string::npos)
+        << "a library userdata is no room";
+}
+
+TEST_F(LuaFunctionsTest, RoomTimers)
+{
+    ScriptGameApp app(AppName());
+    MakeEngine(app);
+    CxGameWindow* room = app.GetCurrentRoom();
+    const struct {
+        const char* chunk;
+        int32_t id;
+        uint32_t period;
+        int32_t value;
+    } cases[] = {
+        {"_G[\"Room::SetTimer\"](GetCurRoom(), 3, 500)", 3, 500, 0},
+        {"_G[\"Room::SetTimer\"](GetCurRoom(), 3, 250, 7)", 3, 250, 7},
+        {"_G[\"Room::SetTimer\"](GetCurRoom(), 4, 100, 7, 9)", 4, 100, 0},
+        {"_G[\"Room::SetTimer\"](GetCurRoom(), 5.7, -3, -2.5)", 5, 0, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        EXPECT_EQ(Run(c.chunk), "");
+        CxTimerCallBack* timer = room->FindTimer(c.id);
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->GetPeriod(), c.period);
+        EXPECT_EQ(timer->GetUserValue(), c.value);
+    }
+    EXPECT_EQ(room->GetTimerCount(), 3) << "the same id replaces its timer";
+
+    Run("local r = GetCurRoom() _G[\"Room::PauseTimer\"](r, 3) _G[\"Room::PauseTimer\"](r, 3) _G[\"Room::ResumeTimer\"](r, 3)");
+    EXPECT_TRUE(room->FindTimer(3)->IsPaused());
+    Run("_G[\"Room::ResumeTimer\"](GetCurRoom(), 3)");
+    EXPECT_FALSE(room->FindTimer(3)->IsPaused());
+    Run("_G[\"Room::KillTimer\"](GetCurRoom(), 3) _G[\"Room::KillTimer\"](GetCurRoom(), 42)");
+    EXPECT_EQ(room->FindTimer(3), nullptr);
+    EXPECT_EQ(room->GetTimerCount(), 2);
+    room->OnLeave();
+}
+
+TEST_F(LuaFunctionsTest, SpriteFunctions)
+{
+    ScriptGameApp app(AppName());
+    MakeEngine(app);
+    CxSprite sprite;
+    ASSERT_EQ(sprite.Create(0, 0, 10, 10, nullptr, 1), 0);
+    Kiv40_pushusertag(engine.GetState(), &sprite, 0);
+    Kiv40_setglobal(engine.GetState(), "sprite");
+    EXPECT_EQ(Run("PaintSprite(sprite, 12.9, -4)"), "");
+    EXPECT_TRUE(sprite.IsShown());
+    EXPECT_EQ(sprite.GetPosition().x, 12);
+    EXPECT_EQ(sprite.GetPosition().y, -4);
+    EXPECT_EQ(Run("EraseSprite(sprite)"), "");
+    EXPECT_FALSE(sprite.IsShown());
+}
+
+TEST_F(LuaFunctionsTest, BuildGamePathAndBuildDate)
+{
+    const std::string ini = m_folder / "Game.ini";
+    kivtest::WriteBytes(ini, "[Startup]\nInstallPath=C:\\GAME\nCDPath=C:\\GAME\n");
+    ScriptGameApp app(AppName(), ini.c_str());
+    app.Folders();
+    MakeEngine(app);
+    EXPECT_EQ(Run("print(BuildGamePath('$INSTALLPATH\\\\RES\\\\100%d%s.tga'))"), "C:\\GAME\\RES\\100%d%s.tga");
+    EXPECT_EQ(Run("print(BuildGamePath('$GAMEPATH\\\\a'), BuildGamePath(5))"), "C:\\GAME\\a    5");
+    EXPECT_EQ(Run("GetBuildDate()"), app.GetVersion());
+}
+
+// A whole run with the game's own start-up script in the install folder.
+TEST_F(LuaFunctionsTest, StartupScriptRunsAtStartAndAgainAfterRestart)
+{
+    const std::filesystem::path inst = m_folder / "Inst";
+    std::filesystem::create_directories(inst);
+    std::filesystem::copy_file(std::filesystem::path(KIV_TEST_SOURCE_DIR) / ".." / "data" / "startup.lua",
+                               inst / "startup.lua");
+    const std::string ini = m_folder / "Game.ini";
+    kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + inst.string() + "\nCDPath=" + (m_folder / "Disc") +
+                                 "\n[Engine.Game]\nMaxRooms=1\n");
+    ScriptGameApp app(AppName(), ini.c_str());
+    int passes = 0;
+    bool engineDuringRun = false;
+    app.m_onFrame = [&](ScriptGameApp&) {
+        engineDuringRun = GetGameLuaEngine() != nullptr;
+        // The first run restarts from a script, the second quits.
+        GetGameLuaEngine()->RunString(++passes == 1 ? "Restart()" : "Quit()");
+    };
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    EXPECT_EQ(passes, 2);
+    EXPECT_TRUE(engineDuringRun);
+    EXPECT_EQ(GetGameLuaEngine(), nullptr) << "Stop deletes the engine";
+    const std::string data = "Data folder: " + inst.string() + "\\RES\\";
+    std::vector<std::string> once = {"Driftfall: start-up script", app.GetVersion(), data};
+    std::vector<std::string> script;
+    for (const std::string& line : trace.lines)
+        if (line.rfind("Driftfall: start", 0) == 0 || line == app.GetVersion() || line.rfind("Data folder", 0) == 0)
+            script.push_back(line);
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(script, twice);
+    EXPECT_EQ(g_nErrorCount, 0);
+}
+
+TEST_F(LuaFunctionsTest, NoStartupScriptIsNoError)
+{
+    const std::string ini = m_folder / "Game.ini";
+    kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + (m_folder / "Empty") + "\n[Engine.Game]\nMaxRooms=1\n");
+    g_bUseDiscPrompt = 1;
+    ScriptGameApp app(AppName(), ini.c_str());
+    app.m_onFrame = [](ScriptGameApp& a) { a.RequestQuit(); };
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    EXPECT_EQ(g_nErrorCount, 0);
+}
+
+} // namespace
