@@ -38,12 +38,15 @@ int32_t RandomBetween(int32_t low, int32_t high)
     return static_cast<int32_t>(RandomRange(static_cast<uint32_t>(low), static_cast<uint32_t>(high)));
 }
 
-int32_t EffectVolume()
+// The wind's volume at an intensity: a share of the sound-effect volume, at most all of it.
+int32_t WindVolume(float fIntensity)
 {
-    int32_t volume = 100;
+    int32_t max = 100;
     if (g_pAppOptions)
-        g_pAppOptions->GetInt("Driftfall", "SoundEffectVolume", &volume, 100);
-    return volume;
+        g_pAppOptions->GetInt("Driftfall", "SoundEffectVolume", &max, 100);
+    // Kept within range before the conversion: the menu's intensity comes from the settings.
+    const float volume = std::clamp(float(max) * fIntensity * 0.4f, 0.0f, float(std::max(max, 0)));
+    return static_cast<int32_t>(volume);
 }
 } // namespace
 
@@ -53,8 +56,7 @@ SnowField::SnowField()
 {
     m_WindSound.Load(BuildGamePath("$INSTALLPATH\\RES\\wind.wav"));
     m_WindSound.m_nLoopCount = kWindLoops;
-    const int32_t max = EffectVolume();
-    m_WindSound.SetVolume(std::clamp(static_cast<int32_t>(float(max) * 1.0f * 0.4f), 0, std::max(max, 0)));
+    m_WindSound.SetVolume(WindVolume(m_fIntensity));
 }
 
 SnowField::~SnowField() { Stop(); }
@@ -65,12 +67,12 @@ void SnowField::SetIntensity(float fIntensity)
     m_fStrength = std::max(2.0f * fIntensity, 1.0f);
     // Below the minimum width no flake fits: no rate (and no division by zero).
     const int32_t width = GetWidth();
-    m_fSpawnRate = (fIntensity <= 0.0f || width < KIV_SNOW_MIN_WIDTH) ? 0.0f
-                                                                       : fIntensity * fIntensity * 500.0f / float(width);
+    if (fIntensity <= 0.0f || width < KIV_SNOW_MIN_WIDTH)
+        m_fSpawnRate = 0.0f;
+    else
+        m_fSpawnRate = fIntensity * fIntensity * 500.0f / float(width);
     m_fSizeBias = fIntensity - 0.6f;
-    const int32_t max = EffectVolume();
-    const int32_t volume = static_cast<int32_t>(float(max) * fIntensity * 0.4f);
-    m_WindSound.SetVolume(std::clamp(volume, 0, std::max(max, 0)));
+    m_WindSound.SetVolume(WindVolume(fIntensity));
 }
 
 void SnowField::Start()
@@ -104,8 +106,10 @@ void SnowField::AddFlakes()
     const int32_t width = GetWidth();
     if (width < KIV_SNOW_MIN_WIDTH)
         return;
-    int32_t n = static_cast<int32_t>(m_fSpawnRate);
-    const int32_t percent = static_cast<int32_t>((m_fSpawnRate - float(n)) * 100.0f);
+    // No more flakes than the list can hold (and no overflowing conversion).
+    const float rate = std::min(m_fSpawnRate, float(CxLinkedList<CSnowFlake*>::kMaxCount));
+    int32_t n = static_cast<int32_t>(rate);
+    const int32_t percent = static_cast<int32_t>((rate - float(n)) * 100.0f);
     if (RandomBetween(0, 100) < percent)
         n++;
     const int32_t bias = static_cast<int32_t>(m_fSizeBias * 100.0f);

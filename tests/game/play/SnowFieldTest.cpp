@@ -79,6 +79,7 @@ TEST_F(SnowFieldTest, RateStrengthAndWindVolumeFollowIntensityAndWidth)
         {-0.5f, 500, 100, 0.0f, 1.0f, 0},   {2.5f, 325, 100, 3125.0f / 325.0f, 5.0f, 100},
         {0.5f, 500, 50, 0.25f, 1.0f, 10},   {2.0f, 6, 100, 2000.0f / 6.0f, 4.0f, 80},
         {1.0f, 5, 100, 0.0f, 2.0f, 40},     {1.0f, 0, 100, 0.0f, 2.0f, 40},
+        {1.0e9f, 500, 100, 1.0e18f, 2.0e9f, 100}, // a settings value far out of range
     };
     for (const Case& c : cases) {
         options.SetInt("Driftfall", "SoundEffectVolume", c.effectVolume);
