@@ -419,8 +419,9 @@ TEST_F(FileTest, SeekToEndAndItsErrors)
         SCOPED_TRACE(c.name);
         m_errors.Clear();
         CxFile f;
-        if (c.open)
+        if (c.open) {
             ASSERT_EQ(f.Open(EnginePath("ten.bin").c_str(), KIV_FILE_DEFAULT), 0);
+        }
         const int32_t result = c.seek == -1 ? f.SeekToEnd() : f.Seek(c.seek);
         EXPECT_EQ(result, KIV_ERR_SEEK);
         EXPECT_EQ(f.m_nError, KIV_ERR_SEEK);
