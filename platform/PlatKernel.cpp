@@ -87,6 +87,7 @@ std::map<std::string, PlatMutex*>& Registry()
 PlatMutex* PlatMutexOpen(const char* name, int initialOwner)
 {
     PlatMutex* m = nullptr;
+    bool existed = false;
     {
         std::lock_guard<std::mutex> lock(RegistryLock());
         if (name && *name) {
@@ -94,6 +95,7 @@ PlatMutex* PlatMutexOpen(const char* name, int initialOwner)
             if (it != Registry().end()) {
                 m = it->second;
                 m->refs++;
+                existed = true;
             }
         }
         if (!m) {
@@ -106,7 +108,8 @@ PlatMutex* PlatMutexOpen(const char* name, int initialOwner)
             }
         }
     }
-    if (initialOwner)
+    // As with the system's named mutexes, the flag counts only for a new mutex.
+    if (initialOwner && !existed)
         PlatMutexWait(m, -1);
     return m;
 }

@@ -157,14 +157,21 @@ void CxOptions::DeleteSections()
 
 int32_t CxOptions::Open(const char* path)
 {
+    // The path may be this store's own: it is copied before Close and the clear.
+    char wanted[sizeof(m_szPath)];
+    wanted[0] = 0;
+    bool tooLong = false;
+    if (path) {
+        const size_t n = std::strlen(path);
+        tooLong = n >= sizeof(wanted);
+        if (!tooLong)
+            std::memcpy(wanted, path, n + 1);
+    }
     Close();
     m_szPath[0] = 0;
-    if (path) {
-        size_t n = std::strlen(path);
-        if (n >= sizeof(m_szPath))
-            return KIV_ERR_PATH;
-        std::memcpy(m_szPath, path, n + 1);
-    }
+    if (tooLong)
+        return KIV_ERR_PATH;
+    std::memcpy(m_szPath, wanted, sizeof(m_szPath));
     return Load();
 }
 
@@ -357,6 +364,10 @@ void CxOptions::ParseLine(const char* line)
     if (equals < 1 || !m_pCursor)
         return;
     CxString key = text.Left(equals);
+    // A key of blanks only would be written as "=value", which no load keeps.
+    TrimRight(key);
+    if (key.IsEmpty())
+        return;
     CxString value = text.Mid(equals + 1);
     AddVariable(key, value);
 }

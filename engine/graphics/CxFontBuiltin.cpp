@@ -1456,22 +1456,27 @@ int32_t CreateBuiltInFont()
     CxDrawSurface* pStrip = new CxDrawSurface(kCells * 9, kRows, 8, nullptr, KIV_PF_DEFAULT);
     if (!pStrip)
         return 0;
+    bool filled = false;
     {
         CxSurfaceLock lock(*pStrip);
-        if (!lock.Ok()) {
-            delete pStrip;
-            return 0;
+        if (lock.Ok()) {
+            // Byte r * 128 + c lands on row r, columns 9c to 9c + 8.
+            uint8_t* row = nullptr;
+            for (size_t i = 0; i < sizeof(kFontBits.bytes); i++) {
+                if (i % kCells == 0)
+                    row = pStrip->GetPixelAddress(0, int32_t(i / kCells));
+                const uint8_t byte = kFontBits.bytes[i];
+                *row++ = kSeparator;
+                for (int bit = 7; bit >= 0; bit--)
+                    *row++ = ((byte >> bit) & 1) ? kBackground : kInk;
+            }
+            filled = true;
         }
-        // Byte r * 128 + c lands on row r, columns 9c to 9c + 8.
-        uint8_t* row = nullptr;
-        for (size_t i = 0; i < sizeof(kFontBits.bytes); i++) {
-            if (i % kCells == 0)
-                row = pStrip->GetPixelAddress(0, int32_t(i / kCells));
-            const uint8_t byte = kFontBits.bytes[i];
-            *row++ = kSeparator;
-            for (int bit = 7; bit >= 0; bit--)
-                *row++ = ((byte >> bit) & 1) ? kBackground : kInk;
-        }
+    }
+    // The strip goes only after its lock has been given back.
+    if (!filled) {
+        delete pStrip;
+        return 0;
     }
     AddBitmapFont(pStrip, &g_nDefaultFontID);
     return 0;

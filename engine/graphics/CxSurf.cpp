@@ -115,6 +115,7 @@ void CxDrawSurface::InitMembers()
     m_pnSize = &m_nBitsSize;
     SetDefaultPalette(m_aPalette);
     m_pLookup = nullptr;
+    m_nLookupFormat = 0;
     m_pBits = nullptr;
     m_nBitsSize = 0;
     m_nUserData = 0;
@@ -425,6 +426,7 @@ int32_t CxDrawSurface::BuildLookupTable(int32_t nFormat)
     m_pLookup = new uint16_t[entries];
     if (!m_pLookup)
         return m_nError;
+    m_nLookupFormat = nFormat;
     int r, g, b;
     Widths16(nFormat, r, g, b);
     for (int i = 0; i < entries; i++) {

@@ -254,6 +254,8 @@ public:
 
     // Lookup table of an 8-bit surface (2^bpp entries), null when not built.
     const uint16_t* GetLookupTable() const { return m_pLookup; }
+    // The 16-bit pixel format the lookup table was built for.
+    int32_t GetLookupFormat() const { return m_nLookupFormat; }
     // Bytes of one row by the pitch rule (below 8 bits a partial byte is added
     // when the width is not a multiple of 8); -1 when it does not fit 32 bits.
     static int32_t PitchForWidth(int32_t nWidth, int32_t nBpp);
@@ -319,6 +321,7 @@ protected:
     CxString m_strName;
     uint8_t m_aPalette[768];
     uint16_t* m_pLookup;
+    int32_t m_nLookupFormat;
     uint8_t* m_pBits;
     uint32_t m_nBitsSize;
     int32_t m_nUserData;

@@ -35,7 +35,9 @@ void Dispatch(CxDrawSurface& src, CxDrawSurface* pDest, const CxRect& D, const C
     if (sb == 8 && db == 8) {
         src.Blt8To8(pDest, &D, &S, nKey, pFx);
     } else if (sb == 8 && db == 16) {
-        if (!src.GetLookupTable())
+        // The table holds pixels of one 16-bit format: another destination format
+        // needs it built again.
+        if (!src.GetLookupTable() || src.GetLookupFormat() != pDest->GetPixelFormat())
             src.BuildLookupTable(pDest->GetPixelFormat());
         src.Blt8To16(pDest, &D, &S, nKey, pFx);
     } else if (sb == 8 && db == 24) {

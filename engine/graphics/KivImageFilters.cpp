@@ -161,7 +161,10 @@ int32_t LoadTarga(CxDrawSurface* pSurface, const char* pszPath, int32_t)
     if (!data || size < kHeaderSize)
         return Fail(KIV_ERR_UNKNOWN, "Could not read TARGA header from buffer.");
 
-    const TargaHeader h = ParseHeader(data);
+    TargaHeader h = ParseHeader(data);
+    // A 15-bit depth is the same 5-5-5 pixel in two bytes (the top bit unused).
+    if (h.depth == 15)
+        h.depth = 16;
     const bool bMapped = h.imageType == TGA_MAPPED || h.imageType == TGA_RLE_MAPPED;
     const bool bRunLength = h.imageType == TGA_RLE_MAPPED || h.imageType == TGA_RLE_TRUECOLOR;
     if (h.imageType == TGA_NO_IMAGE)
@@ -193,6 +196,14 @@ int32_t LoadTarga(CxDrawSurface* pSurface, const char* pszPath, int32_t)
             return Fail(KIV_ERR_FILETYPE, "Targa colour map does not fit the palette!");
     }
 
+    // The pixel data must be able to fill the image before any memory is taken for
+    // it: raw data exactly, run-length data at one packet per 128 pixels at least.
+    const size_t bytesPerPixel = h.depth / 8;
+    const uint64_t pixels = uint64_t(h.width) * h.height;
+    const uint64_t least = bRunLength ? (pixels + 127) / 128 * (1 + bytesPerPixel) : pixels * bytesPerPixel;
+    if (least > size - offset - mapBytes)
+        return Fail(KIV_ERR_FILETYPE, "Targa image data is truncated!");
+
     if (pSurface->HasExternalBits()) {
         // The caller's memory has the old size: the image gets memory of its own.
         pSurface->Destroy();
@@ -215,7 +226,6 @@ int32_t LoadTarga(CxDrawSurface* pSurface, const char* pszPath, int32_t)
     CxSurfaceLock lock(*pSurface);
     if (!lock.Ok())
         return Fail(KIV_ERR_NOMEMORY, "pBits is NULL!");
-    const size_t bytesPerPixel = h.depth / 8;
     TargaPixelSink sink(pSurface->GetBits(), pitch, h.width, h.height, static_cast<int32_t>(bytesPerPixel),
                         h.descriptor);
     if (bRunLength)

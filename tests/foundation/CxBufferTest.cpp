@@ -394,4 +394,42 @@ TEST_F(FindFileTest, EntriesCarryNameAttributesSizeAndFolders)
     EXPECT_EQ(find.GetFirst(), nullptr);
 }
 
+TEST_F(FileTest, SeekToEndAndItsErrors)
+{
+    WriteBytes(m_folder / "ten.bin", "0123456789");
+    CxFile file;
+    ASSERT_EQ(file.Open(EnginePath("ten.bin").c_str(), KIV_FILE_DEFAULT), 0);
+    EXPECT_EQ(file.SeekToEnd(), 0);
+    EXPECT_EQ(file.Tell(), 10);
+    char byte = 0;
+    EXPECT_NE(file.Read(&byte, 1), 0) << "nothing to read at the end";
+    file.Close();
+    EXPECT_TRUE(m_errors.Reports().empty() || m_errors.Reports().back().code != KIV_ERR_SEEK);
+
+    struct {
+        const char* name;
+        bool open;
+        int64_t seek; // -1: SeekToEnd
+    } const cases[] = {
+        {"seek to the end of a closed file", false, -1},
+        {"seek in a closed file", false, 3},
+        {"seek before the start", true, -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_errors.Clear();
+        CxFile f;
+        if (c.open) {
+            ASSERT_EQ(f.Open(EnginePath("ten.bin").c_str(), KIV_FILE_DEFAULT), 0);
+        }
+        const int32_t result = c.seek == -1 ? f.SeekToEnd() : f.Seek(c.seek);
+        EXPECT_EQ(result, KIV_ERR_SEEK);
+        EXPECT_EQ(f.m_nError, KIV_ERR_SEEK);
+        ASSERT_EQ(m_errors.Reports().size(), 1u);
+        EXPECT_EQ(m_errors.Reports()[0].code, KIV_ERR_SEEK);
+        EXPECT_EQ(m_errors.Reports()[0].text, c.seek == -1 ? std::string("Unable to seek to end")
+                                                            : "Unable to seek to " + std::to_string(c.seek));
+    }
+}
+
 } // namespace

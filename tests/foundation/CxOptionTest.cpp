@@ -259,4 +259,68 @@ TEST_F(OptionsTest, MissingFilesLeaveTheStoreEmpty)
     EXPECT_EQ(g_pAppOptions, nullptr);
 }
 
+TEST_F(OptionsTest, SectionsAndTheirVariablesEnumerateInFileOrder)
+{
+    CxOptions options;
+    OpenWith(options, "[A]\nx=1\ny=2\nz=3\n[B]\n[C]\nw=4\n");
+    std::string seen;
+    CxString name;
+    for (int more = options.GetFirstSection(name); more; more = options.GetNextSection(name)) {
+        seen += std::string(static_cast<const char*>(name)) + ":";
+        CxOptionSection* section = options.FindSection(name);
+        ASSERT_NE(section, nullptr);
+        for (CxOptionVariable* v = section->GetFirstVariable(); v; v = section->GetNextVariable())
+            seen += std::string(static_cast<const char*>(v->m_strKey)) + " ";
+        EXPECT_EQ(section->GetCurrentVariable(), nullptr) << "the cursor ends past the last";
+    }
+    EXPECT_EQ(seen, "[A]:x y z [B]:[C]:w ");
+    EXPECT_EQ(options.GetNextSection(name), 0) << "past the end stays at the end";
+
+    CxOptionSection* a = options.FindSection("A");
+    struct {
+        const char* key;
+        int removed;
+        const char* left;
+    } const cases[] = {
+        {"Y", 1, "x z"}, {"y", 0, "x z"}, {"", 0, "x z"}, {"z", 1, "x"}, {"x", 1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(a->RemoveVariable(c.key), c.removed) << c.key;
+        std::string left;
+        for (CxOptionVariable* v = a->GetFirstVariable(); v; v = a->GetNextVariable())
+            left += (left.empty() ? "" : " ") + std::string(static_cast<const char*>(v->m_strKey));
+        EXPECT_EQ(left, c.left) << c.key;
+    }
+    EXPECT_EQ(a->GetFirstVariable(), nullptr);
+}
+
+TEST_F(OptionsTest, ReopeningItsOwnPathReloadsAndKeepsSaving)
+{
+    CxOptions options;
+    OpenWith(options, "[Engine]\nA=1\n");
+    options.SetInt("Engine", "B", 2);
+    const std::string path = options.GetPath();
+    EXPECT_EQ(options.Open(options.GetPath()), 0);
+    EXPECT_EQ(path, options.GetPath());
+    EXPECT_EQ(Get(options, "Engine", "A"), "1");
+    EXPECT_EQ(Get(options, "Engine", "B"), "2") << "the change was saved before the reload";
+    options.SetInt("Engine", "C", 3);
+    options.Close();
+    EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=1\nB=2\nC=3\n");
+}
+
+TEST_F(OptionsTest, AKeyOfOnlyBlanksIsDroppedAtLoadSoSaveAgrees)
+{
+    CxOptions options;
+    OpenWith(options, "[S]\n   =420\n\t=7\n  lead=1\n");
+    EXPECT_EQ(options.FindSection("S")->m_Variables.GetCount(), 1);
+    EXPECT_EQ(Get(options, "S", "  lead"), "1") << "leading blanks of a key are kept";
+    options.SetInt("S", "n", 5);
+    options.Close();
+    EXPECT_EQ(ReadBytes(m_path), "[S]\n  lead=1\nn=5\n");
+    CxOptions again;
+    ASSERT_EQ(again.Open(m_path.c_str()), 0);
+    EXPECT_EQ(again.FindSection("S")->m_Variables.GetCount(), 2);
+}
+
 } // namespace

@@ -234,4 +234,25 @@ TEST(CxMutexTest, InitialOwnerCreateHoldsIt)
     m.Unlock();
 }
 
+TEST(CxMutexTest, InitialOwnershipOfAnExistingNameIsIgnoredWithoutWaiting)
+{
+    CxMutex held("KivTestExisting", 0);
+    ASSERT_EQ(held.Lock(-1), 1);
+    std::atomic<int> created{0};
+    std::atomic<int> tried{-1};
+    std::thread t([&] {
+        CxMutex late("KivTestExisting", 1); // the name exists: no ownership, no wait
+        created = 1;
+        tried = late.Lock(0);
+    });
+    for (int i = 0; i < 500 && !created.load(); i++)
+        SleepMs(1);
+    EXPECT_EQ(created.load(), 1) << "the create waited for the owner";
+    held.Unlock();
+    t.join();
+    EXPECT_EQ(tried.load(), 0) << "the create did not take the mutex";
+    EXPECT_EQ(held.Lock(0), 1) << "nobody owns it afterwards";
+    held.Unlock();
+}
+
 } // namespace

@@ -212,6 +212,30 @@ TEST_F(Blit8Test, EightToSixteenTable)
     }
 }
 
+TEST_F(Blit8Test, OneSourceBlittedToBothSixteenBitFormatsTakesEachFormatsColours)
+{
+    auto src = Surf(4, 1, 8, 0, {1, 2, 3, 4});
+    SetColours(*src);
+    const struct {
+        int32_t format;
+        Px want;
+    } rounds[] = {
+        {1, {0x7C00, 0x03E0, 0x001F, 0x7FFF}},
+        {2, {0xF800, 0x07E0, 0x001F, 0xFFFF}},
+        {1, {0x7C00, 0x03E0, 0x001F, 0x7FFF}},
+    };
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.format);
+        auto dest = Plain(4, 1, 16, r.format, 0xAAAA);
+        src->BltTo(dest.get(), 0, 0, nullptr, -1, nullptr);
+        EXPECT_EQ(Pixels(*dest), r.want);
+        auto scaled = Plain(8, 1, 16, r.format, 0xAAAA);
+        CxRect D(0, 0, 7, 0);
+        src->Blt(scaled.get(), &D, nullptr, -1, nullptr);
+        EXPECT_EQ(Pixels(*scaled)[0], r.want[0]);
+    }
+}
+
 TEST_F(Blit8Test, EightToSixteenScaledIgnoresTheOp)
 {
     auto src = Surf(2, 1, 8, 0, {1, 2});

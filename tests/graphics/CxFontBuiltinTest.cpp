@@ -2,6 +2,9 @@
 // with it into 8-, 16- and 32-bit surfaces.
 #include "CxFontTestUtil.h"
 #include "graphics/CxBitmapFont.h"
+#include "foundation/CxMemory.h"
+
+#include <cstdlib>
 
 #include <set>
 #include <string>
@@ -204,4 +207,20 @@ TEST_F(BuiltInFontTest, DrawTextInEightSixteenAndThirtyTwoBits)
     surftest::Fill(target, std::vector<uint32_t>(400, 0xFFFFFFFF));
     font->DrawChar(&target, 0, 0, 'A', -1, 24, KIV_FONT_KEY);
     EXPECT_EQ(CountValue(target, 0), 4 * kInkOfA);
+}
+
+namespace {
+// Refuses the strip's pixels (1152 x 12 bytes) and nothing smaller.
+void* RefuseStripPixels(size_t size) { return size >= 1152 * 12 ? nullptr : std::malloc(size); }
+
+class BuiltInFontMemoryTest : public fonttest::FontRegistryTest {};
+} // namespace
+
+TEST_F(BuiltInFontMemoryTest, BuiltInFontWithoutMemoryForItsPixelsAddsNoFontAndFreesTheStrip)
+{
+    MemSetHeapFunc(RefuseStripPixels);
+    const int32_t result = CreateBuiltInFont();
+    MemSetHeapFunc(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FindFont(-1), nullptr);
 }

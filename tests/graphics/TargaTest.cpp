@@ -42,6 +42,7 @@ void PutPixel(std::vector<uint8_t>& out, uint32_t v, int depth)
 {
     switch (depth) {
     case 8: out.push_back(uint8_t(v)); break;
+    case 15:
     case 16: Put16(out, v); break;
     case 24: // memory order blue, green, red: the top byte of the value first
         out.push_back(uint8_t(v >> 16));
@@ -309,8 +310,13 @@ TEST_F(TargaTest, MalformedFilesFailCleanly)
         {"shorter than the header", std::vector<uint8_t>(17, 0), 13, "Could not read TARGA header from buffer."},
         {"type 0", Header(0), 10, "Targa file does not contain image data!"},
         {"type 3", Header(3) + std::vector<uint8_t>{1, 2, 3}, 10, "Unsupported Targa file type!"},
-        {"depth 15", Header(kTrueColour, 3, 1, 15) + std::vector<uint8_t>(6, 0), 10,
+        {"depth 12", Header(kTrueColour, 3, 1, 12) + std::vector<uint8_t>(6, 0), 10,
          "Unsupported Targa pixel depth!"},
+        {"a huge image in a tiny file", Header(kTrueColour, 30000, 30000, 16) + std::vector<uint8_t>(6, 0), 10,
+         "Targa image data is truncated!"},
+        {"a huge run-length image in a tiny file",
+         Header(kRleTrueColour, 30000, 30000, 16) + std::vector<uint8_t>{0xFF, 1, 2}, 10,
+         "Targa image data is truncated!"},
         {"no pixels", Header(kTrueColour, 0, 1), 10, "Targa file does not contain image data!"},
         {"image ID past the end", shortId, 10, "Targa image data is truncated!"},
         {"raw pixels one byte short", Header() + std::vector<uint8_t>{1, 2}, 10, "Targa image data is truncated!"},
@@ -342,6 +348,20 @@ TEST_F(TargaTest, MalformedFilesFailCleanly)
         ASSERT_FALSE(Reports().empty());
         EXPECT_EQ(Reports().back().code, c.code);
         EXPECT_EQ(Reports().back().text, c.message);
+    }
+}
+
+TEST_F(TargaTest, FifteenBitImagesLoadAsSixteenBit555)
+{
+    for (uint8_t type : {uint8_t(kTrueColour), uint8_t(kRleTrueColour)}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        TgaImage img = Picture(type, 16, kBottomLeft);
+        img.depth = 15;
+        CxDrawSurface s;
+        ASSERT_EQ(s.Load(Save(WriteTga(img)).c_str(), 0), 0);
+        EXPECT_EQ(s.GetBitsPerPixel(), 16);
+        EXPECT_EQ(s.GetPixelFormat(), KIV_PF_555);
+        EXPECT_EQ(Pixels(s), img.pixels);
     }
 }
 

@@ -211,6 +211,9 @@ void CxAnimation::Start(int32_t nIndex)
         t.m_nPauseCount = 0;
         t.Resume();
     });
+    // A new run has no step before its first: nothing of an earlier run's
+    // duration carries over.
+    m_DurationTimer.Stop();
     SetCurAction(nIndex, true);
     if (!listed)
         Running().Add(this);
@@ -250,10 +253,10 @@ void CxAnimation::StartDuration(const ST_ANIM_ACTION& step)
         m_DurationTimer.Stop();
         return;
     }
-    // A late end shortens this step, so steps keep their grid; time left over
-    // from an earlier step that ended otherwise is not added.
+    // Steps keep the grid of their durations: a late end shortens this step, and
+    // time left on the timer of an earlier step that ended sooner lengthens it.
     int64_t ms = step.nDuration;
-    if (m_DurationTimer.IsRunning() && m_DurationTimer.GetRemaining() < 0)
+    if (m_DurationTimer.IsRunning())
         ms += m_DurationTimer.GetRemaining();
     if (ms < 1)
         ms = 1; // 0 would mean a timer without end

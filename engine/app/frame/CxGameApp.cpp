@@ -25,8 +25,10 @@ CxGameApp::CxGameApp(const ST_APP_PARAMS& params)
 
 CxGameApp::~CxGameApp()
 {
-    DeleteRooms();
+    // Script finalizers may still reach the rooms: the state closes first.
     DeleteConsole();
+    StopGameScripts();
+    DeleteRooms();
     DeleteInstalledFiles();
     PlatInstanceLockRelease(m_pInstanceLock);
     m_RoomStack.FreeStorage();
@@ -71,6 +73,8 @@ int32_t CxGameApp::Start()
 
 int32_t CxGameApp::EndRun()
 {
+    // The script state closes while the rooms its finalizers may reach still exist.
+    StopGameScripts();
     DeleteRooms();
     return CxDisplayApp::EndRun();
 }
@@ -78,10 +82,10 @@ int32_t CxGameApp::EndRun()
 int32_t CxGameApp::Stop()
 {
     // A run ended by a thrown error skipped EndRun: its rooms go before the display
-    // root they hang from.
-    DeleteRooms();
+    // root they hang from, after the script state that may reach them.
     DeleteConsole();
     StopGameScripts();
+    DeleteRooms();
     CxDisplayApp::Stop();
     DeleteInstalledFiles();
     if (m_bScreenSaverWasOn)

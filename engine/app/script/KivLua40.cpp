@@ -110,7 +110,58 @@ void PushRegistryTable(lua_State* L, const char* name, const char* mode)
 
 UserTag* ToUserTag(lua_State* L, int index)
 {
-    return static_cast<UserTag*>(luaL_testudata(L, index, kUserTagMeta));
+    UserTag* u = static_cast<UserTag*>(luaL_testudata(L, index, kUserTagMeta));
+    if (!u || lua_rawlen(L, index) != sizeof(UserTag))
+        return nullptr;
+    // The debug library can move the metatable onto any value: only the value the
+    // cache holds for the pointer was made here for it.
+    const int value = lua_absindex(L, index);
+    if (lua_getfield(L, LUA_REGISTRYINDEX, kUserTagCache) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_pushlightuserdata(L, u->pointer);
+    lua_rawget(L, -2);
+    const bool made = lua_rawequal(L, -1, value) != 0;
+    lua_pop(L, 2);
+    return made ? u : nullptr;
+}
+
+// load and loadfile with their mode argument (upvalue 2 gives its place) forced to
+// source text: a crafted precompiled chunk could break the interpreter.
+int TextOnlyLoader(lua_State* L)
+{
+    const int modeArg = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
+    if (lua_gettop(L) < modeArg)
+        lua_settop(L, modeArg); // arguments after the mode stay absent
+    lua_pushstring(L, "t");
+    lua_replace(L, modeArg);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// dofile for source text only.
+int TextOnlyDoFile(lua_State* L)
+{
+    const char* name = luaL_optstring(L, 1, nullptr);
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, name, "t") != LUA_OK)
+        return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+void WrapLoader(lua_State* L, const char* name, int modeArg)
+{
+    if (lua_getglobal(L, name) != LUA_TFUNCTION) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushinteger(L, modeArg);
+    lua_pushcclosure(L, TextOnlyLoader, 2);
+    lua_setglobal(L, name);
 }
 
 void OpenLibrary(lua_State* L, const char* name, lua_CFunction open)
@@ -139,7 +190,14 @@ void Kiv40_close(lua_State* L)
         lua_close(L);
 }
 
-void Kiv40_baselibopen(lua_State* L) { OpenLibrary(L, LUA_GNAME, luaopen_base); }
+void Kiv40_baselibopen(lua_State* L)
+{
+    OpenLibrary(L, LUA_GNAME, luaopen_base);
+    WrapLoader(L, "load", 3);
+    WrapLoader(L, "loadfile", 2);
+    lua_pushcfunction(L, TextOnlyDoFile);
+    lua_setglobal(L, "dofile");
+}
 void Kiv40_iolibopen(lua_State* L) { OpenLibrary(L, LUA_IOLIBNAME, luaopen_io); }
 void Kiv40_strlibopen(lua_State* L) { OpenLibrary(L, LUA_STRLIBNAME, luaopen_string); }
 void Kiv40_mathlibopen(lua_State* L) { OpenLibrary(L, LUA_MATHLIBNAME, luaopen_math); }

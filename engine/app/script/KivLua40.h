@@ -32,7 +32,8 @@ lua_State* Kiv40_open(int stacksize);
 void Kiv40_close(lua_State* L);
 
 // The standard libraries, each as its global table ("io", "string", ...; the base
-// functions as globals).
+// functions as globals).  The base library's load, loadfile and dofile take source
+// text only.
 void Kiv40_baselibopen(lua_State* L);
 void Kiv40_iolibopen(lua_State* L);
 void Kiv40_strlibopen(lua_State* L);

@@ -260,7 +260,8 @@ int32_t CxWave::SetSampleData()
             SetError(this, KIV_ERR_FILETYPE, "Invalid MP3 File");
             return m_nError;
         }
-        PlatSoundSetSampleNamedFile(m_hSample, ".mp3", data + tag, size - tag);
+        if (!PlatSoundSetSampleNamedFile(m_hSample, ".mp3", data + tag, size - tag))
+            return RefusedByLayer("Invalid MP3 File");
     } else if (m_nPlayFlags & KIV_SOUND_RAW) {
         PlatSoundSetSampleAddress(m_hSample, data, size);
         PlatSoundSetSampleType(m_hSample, PLAT_SAMPLE_MONO_16);
@@ -274,10 +275,17 @@ int32_t CxWave::SetSampleData()
         PlatSoundSetSampleAddress(m_hSample, data + format.header, size - format.header);
         PlatSoundSetSampleType(m_hSample, format.type);
         PlatSoundSetSamplePlaybackRate(m_hSample, format.rate);
-    } else {
-        PlatSoundSetSampleFile(m_hSample, data, size);
+    } else if (!PlatSoundSetSampleFile(m_hSample, data, size)) {
+        return RefusedByLayer("Invalid WAV File");
     }
     return 0;
+}
+
+int32_t CxWave::RefusedByLayer(const char* what)
+{
+    SetError(this, KIV_ERR_FILETYPE, "%s (%s)", what, PlatSoundLastError());
+    PlatSoundSetLastError("");
+    return m_nError;
 }
 
 void CxWave::FreeSample()
@@ -334,7 +342,9 @@ int32_t CxWave::GetWaveInfo(ST_WAVEINFO* info)
         return m_nError;
     }
     const uint8_t* data = static_cast<const uint8_t*>(m_pData);
-    if (m_nPlayFlags & KIV_SOUND_RAW) {
+    if (m_nPlayFlags & KIV_SOUND_MP3) {
+        // MPEG audio has no RIFF header to read: the record stays zeroed.
+    } else if (m_nPlayFlags & KIV_SOUND_RAW) {
         info->pData = data;
         info->nRate = KIV_RAW_SOUND_RATE;
         info->nLength = m_nSize;

@@ -74,8 +74,10 @@ public:
 
 private:
     // Hands the locked data to the new sample by data form; error 10 for data whose
-    // header or tag runs past their end.
+    // header or tag runs past their end, or that the sound layer refuses.
     int32_t SetSampleData();
+    // Error 10: what the data were taken for, with the sound layer's reason.
+    int32_t RefusedByLayer(const char* what);
     // Stops and releases the sample, keeping the data.
     void FreeSample();
     // The data as 8- or 16-bit PCM for an in-place effect (IMA ADPCM decompressed;

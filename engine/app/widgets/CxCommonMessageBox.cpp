@@ -96,28 +96,48 @@ int32_t ShowMessageBox(const char* pszTitle, const char* pszText, const CxLinked
         w = kMaxWidth;
     }
 
+    // The box and its parts go on every way out, also when the loop throws.
+    struct Parts {
+        ~Parts()
+        {
+            if (pBox)
+                pBox->Hide();
+            while (!buttons.IsEmpty())
+                DeleteObject(buttons.RemoveHead());
+            DeleteObject(pTitle);
+            DeleteObject(pText);
+            if (pBox) {
+                pBox->Destroy();
+                delete pBox;
+            }
+        }
+        CxCommonMessageBox* pBox = nullptr;
+        CxDrawText* pTitle = nullptr;
+        CxDrawText* pText = nullptr;
+        CxLinkedList<CxCommonPushButton*> buttons;
+    } parts;
     CxCommonMessageBox* pBox = new CxCommonMessageBox;
     if (!pBox)
         return 0;
+    parts.pBox = pBox;
     pBox->Create(0, 0, w, h, nullptr, 0);
     pBox->SetZ(KIV_Z_TOP);
     pBox->AttachTo(g_pRootObject);
     pBox->CenterInParent();
 
-    CxDrawText* pTitle = MakeText(pBox, CxRect(kMargin, kTitleTop, w - kMargin - 1, kTitleTop + kTitleHeight - 1),
-                                  pszTitle, kCentred);
+    parts.pTitle = MakeText(pBox, CxRect(kMargin, kTitleTop, w - kMargin - 1, kTitleTop + kTitleHeight - 1),
+                            pszTitle, kCentred);
     const uint32_t dwTextFlags = nTextWidth + kMargin > w ? uint32_t(KIV_TEXT_WRAP) : kCentred;
-    CxDrawText* pText =
+    parts.pText =
         MakeText(pBox, CxRect(kMargin, kTextTop, w - kMargin - 1, h - kTextBottomSpace - 1), pszText, dwTextFlags);
 
-    CxLinkedList<CxCommonPushButton*> buttons;
     const int32_t nSpacing = w / (labels.GetCount() + 1);
     int32_t i = 0;
     for (const CxListNode<CxString>* pLabel = labels.GetHead(); pLabel; pLabel = pLabel->m_pNext, i++) {
         CxCommonPushButton* pButton = new CxCommonPushButton;
         if (!pButton)
             continue;
-        if (!buttons.AddTail(pButton)) {
+        if (!parts.buttons.AddTail(pButton)) {
             delete pButton;
             continue;
         }
@@ -128,16 +148,7 @@ int32_t ShowMessageBox(const char* pszTitle, const char* pszText, const CxLinked
 
     pBox->Show();
     pBox->DoModal();
-    pBox->Hide();
-
-    while (!buttons.IsEmpty())
-        DeleteObject(buttons.RemoveHead());
-    DeleteObject(pTitle);
-    DeleteObject(pText);
-    const int32_t nResult = pBox->GetResult();
-    pBox->Destroy();
-    delete pBox;
-    return nResult;
+    return pBox->GetResult();
 }
 
 int32_t ShowMessageBox(const char* pszTitle, const char* pszText, const char* pszFirst, const char* pszSecond)

@@ -1,6 +1,7 @@
 // CxDialogBox: the nested modal loop.
 #include "app/widgets/CxDialogBox.h"
 #include "app/display/CxSavedFocus.h"
+#include "app/frame/CxWindowApp.h"
 #include "foundation/kivmisc.h"
 
 namespace {
@@ -19,8 +20,21 @@ int32_t CxDialogBox::DoModal()
 {
     if (m_nError)
         return m_nError;
+    // A key or click queued before the dialog opened is not meant for it.
+    if (CxWindowApp* app = CxWindowApp::GetWindowApp())
+        app->FlushMessages();
     SetCapture();
-    CxSavedFocus savedFocus;
+    // Focus and capture come back on every way out, also when a pass throws.
+    struct Restorer {
+        explicit Restorer(CxDialogBox& dialog) : m_dialog(dialog) {}
+        ~Restorer()
+        {
+            m_savedFocus.Restore();
+            m_dialog.UnwindCapture();
+        }
+        CxDialogBox& m_dialog;
+        CxSavedFocus m_savedFocus;
+    } restorer(*this);
     SetFocus();
     m_bEndModal = 0;
     // Without a pass nothing could ever end the loop: it ends at once.
@@ -28,8 +42,6 @@ int32_t CxDialogBox::DoModal()
         if (g_pfnModalPass() != 0 || m_bEndModal)
             break;
     }
-    savedFocus.Restore();
-    UnwindCapture();
     return m_nError;
 }
 

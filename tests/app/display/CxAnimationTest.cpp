@@ -156,6 +156,25 @@ TEST_F(AnimationTest, ALateEndOfADurationShortensTheNextStep)
     EXPECT_EQ(log.Actions(), "01");
 }
 
+TEST_F(AnimationTest, TimeLeftOnTheDurationOfAStepEndedEarlyGoesToTheNext)
+{
+    // The first step arrives after 500 ms (seen at 520) with 480 ms of its 1000 left:
+    // the second step's 300 ms come on top, so both end on the grid of their durations.
+    ST_ANIM_ACTION steps[2] = {Step(KIV_ANIM_MOVE | KIV_ANIM_SPEED | KIV_ANIM_DURATION), Step(KIV_ANIM_DURATION)};
+    steps[0].nTargetX = 50;
+    steps[0].fSpeed = 100.0f;
+    steps[0].nDuration = 1000;
+    steps[1].nDuration = 300;
+    anim.AppendActions(steps, 2);
+    anim.Start(0);
+    Run(20, 1600);
+    ASSERT_EQ(log.seen.size(), 2u);
+    EXPECT_EQ(log.seen[0].t, 520u);
+    EXPECT_EQ(log.seen[0].x, 50);
+    EXPECT_EQ(log.seen[1].t, 1300u);
+    EXPECT_EQ(log.Actions(), "01");
+}
+
 TEST_F(AnimationTest, AStepWithoutDurationIsNotEndedByTheTimerOfTheStepBefore)
 {
     ST_ANIM_ACTION steps[2] = {Step(KIV_ANIM_DURATION), Step(KIV_ANIM_MOVE | KIV_ANIM_SPEED)};

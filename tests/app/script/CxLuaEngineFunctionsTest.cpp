@@ -149,6 +149,62 @@ TEST_F(LuaFunctionsTest, WithoutACurrentRoom)
         << "a library userdata is no room";
 }
 
+TEST_F(LuaFunctionsTest, AUserdataIsARoomOrSpriteOnlyWhenTheEngineMadeIt)
+{
+    ScriptGameApp app(AppName());
+    MakeEngine(app);
+    EXPECT_EQ(Run("_G['Room::SetTimer'](GetCurRoom(), 1, 100) print(type(GetCurRoom()))"), "userdata");
+    EXPECT_NE(app.GetCurrentRoom()->FindTimer(1), nullptr) << "the engine's own userdata pass";
+
+    // The engine's metatable on a library userdata, then also in the pointer cache.
+    const char* forgeTag = "debug.setmetatable(io.stdout, getmetatable(GetCurRoom())) ";
+    const char* forgeCache = "local cache = debug.getregistry()['Kiv40.usertags'] "
+                             "if cache then for k in pairs(cache) do cache[k] = io.stdout end end ";
+    const struct {
+        const char* forge;
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {forgeTag, "EraseSprite(io.stdout)", "(sprite expected)"},
+        {forgeTag, "PaintSprite(io.stdout, 1, 2)", "(sprite expected)"},
+        {forgeTag, "_G['Room::KillTimer'](io.stdout, 1)", "(room expected)"},
+        {forgeTag, "_G['Room::SetTimer'](io.stdout, 2, 100)", "(room expected)"},
+        {forgeCache, "EraseSprite(io.stdout)", "(sprite expected)"},
+        {forgeCache, "_G['Room::SetTimer'](io.stdout, 2, 100)", "(room expected)"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = Run((std::string(c.forge) + c.call).c_str());
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.forge << c.call << ": " << error;
+    }
+    EXPECT_EQ(app.GetCurrentRoom()->GetTimerCount(), 1);
+    app.GetCurrentRoom()->OnLeave();
+}
+
+TEST_F(LuaFunctionsTest, PrecompiledChunksAreRefusedByEveryLoader)
+{
+    ScriptGameApp app(AppName());
+    MakeEngine(app);
+    const std::string path = m_folder / "dumped.luac";
+    Kiv40_pushstring(engine.GetState(), path.c_str());
+    Kiv40_setglobal(engine.GetState(), "dumped");
+    ASSERT_EQ(Run("local f = io.open(dumped, 'wb') f:write(string.dump(function() print('ran') end)) f:close()"), "");
+    const char* const loaders[] = {
+        "print(load(string.dump(function() print('ran') end)))",
+        "print(load(string.dump(function() print('ran') end), 'c', 'b'))",
+        "print(load(string.dump(function() print('ran') end), 'c', 'bt', {}))",
+        "print(loadfile(dumped))",
+        "print(loadfile(dumped, 'b'))",
+        "dofile(dumped)",
+    };
+    for (const char* chunk : loaders) {
+        const std::string out = Run(chunk);
+        EXPECT_EQ(out.find("ran"), std::string::npos) << chunk << ": " << out;
+        EXPECT_NE(out.find("binary chunk"), std::string::npos) << chunk << ": " << out;
+    }
+    EXPECT_EQ(Run("print(load('return 1 + 2')())"), "3") << "source text still loads";
+    EXPECT_EQ(Run("print(load(function() return nil end) ~= nil)"), "true");
+}
+
 TEST_F(LuaFunctionsTest, RoomTimers)
 {
     ScriptGameApp app(AppName());
@@ -244,6 +300,33 @@ TEST_F(LuaFunctionsTest, StartupScriptRunsAtStartAndAgainAfterRestart)
     std::vector<std::string> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(script, twice);
+    EXPECT_EQ(g_nErrorCount, 0);
+}
+
+// A finalizer run when the state closes still finds the rooms it holds.
+TEST_F(LuaFunctionsTest, TheScriptStateClosesBeforeTheRoomsGo)
+{
+    const std::string ini = m_folder / "Game.ini";
+    kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + (m_folder / "Empty") + "\n[Engine.Game]\nMaxRooms=1\n");
+    ScriptGameApp app(AppName(), ini.c_str());
+    int frames = 0;
+    app.m_onFrame = [&](ScriptGameApp& a) {
+        if (++frames == 1) {
+            a.PushRoom(0);
+            return;
+        }
+        GetGameLuaEngine()->RunString("local room = GetCurRoom() "
+                                      "keep = setmetatable({}, {__gc = function() "
+                                      "print('finalizer', GetCurRoomID()) "
+                                      "_G['Room::SetTimer'](room, 7, 100) end})");
+        a.RequestQuit();
+    };
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    std::vector<std::string> finals;
+    for (const std::string& line : trace.lines)
+        if (line.rfind("finalizer", 0) == 0)
+            finals.push_back(line);
+    EXPECT_EQ(finals, std::vector<std::string>{"finalizer    0"});
     EXPECT_EQ(g_nErrorCount, 0);
 }
 

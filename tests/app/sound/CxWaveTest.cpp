@@ -443,4 +443,56 @@ TEST_F(Wave, TremoloScalesFramesByItsGainCurve)
     EXPECT_EQ(nan.ApplyTremolo(std::nanf(""), 0.0f, 1.0f), KIV_ERR_ARGUMENT);
 }
 
+TEST_F(Wave, FilesTheSoundLayerRefusesGiveInvalidWavFileWithItsReason)
+{
+    const Bytes fmt = Chunk("fmt ", Fmt(1, 1, 22050, 2, 16));
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"data size lies", Riff({fmt, Chunk("data", Filler(4), 5000)})},
+        {"no fmt", Riff({Chunk("data", Filler(4))})},
+        {"24-bit samples", PcmWav(24, 1, Filler(6))},
+        {"zero channels", Riff({Chunk("fmt ", Fmt(1, 0, 22050, 2, 16)), Chunk("data", Filler(4))})},
+        {"rate 0", Riff({Chunk("fmt ", Fmt(1, 1, 0, 2, 16)), Chunk("data", Filler(4))})},
+        {"unknown format tag", Riff({Chunk("fmt ", Fmt(0x55, 1, 22050, 2, 16)), Chunk("data", Filler(4))})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_errors.Clear();
+        CxWave wave;
+        Give(wave, c.file);
+        EXPECT_EQ(wave.Play(), KIV_ERR_FILETYPE);
+        EXPECT_EQ(wave.IsPlaying(), 0);
+        EXPECT_EQ(wave.m_hSample, nullptr);
+        EXPECT_EQ(wave.GetLockCount(), 0);
+        ASSERT_EQ(m_errors.Reports().size(), 1u);
+        const std::string text = m_errors.Reports()[0].text;
+        EXPECT_EQ(text.rfind("Invalid WAV File (", 0), 0u) << text;
+        EXPECT_GT(text.size(), std::string("Invalid WAV File ()").size()) << "the layer's reason is given";
+        EXPECT_STREQ(PlatSoundLastError(), "");
+    }
+}
+
+TEST_F(Wave, AnMp3IsNoRiffFileToAskWhetherItIsCompressed)
+{
+    const Bytes frames = SilentMp3(20);
+    CxWave mp3;
+    Give(mp3, frames, KIV_SOUND_MP3);
+    EXPECT_EQ(mp3.IsCompressed(), 0);
+    EXPECT_EQ(mp3.m_nError, 0);
+    EXPECT_TRUE(m_errors.Reports().empty());
+    EXPECT_EQ(mp3.Play(), 0);
+    EXPECT_EQ(PlatSoundSampleStatus(mp3.m_hSample), PLAT_SAMPLE_PLAYING);
+
+    // Data no decoder takes are refused at the start like a bad WAV file.
+    const Bytes noise = Filler(2000);
+    CxWave bad;
+    Give(bad, noise, KIV_SOUND_MP3);
+    EXPECT_EQ(bad.Play(), KIV_ERR_FILETYPE);
+    EXPECT_EQ(bad.IsPlaying(), 0);
+    ASSERT_FALSE(m_errors.Reports().empty());
+    EXPECT_EQ(m_errors.Reports().back().text.rfind("Invalid MP3 File (", 0), 0u) << m_errors.Reports().back().text;
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/widgets/CxCommonMessageBox.h"
 #include "graphics/CxFont.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,58 @@ TEST_F(MessageBoxTest, FocusAndCaptureOfTheCallerComeBack)
     EXPECT_EQ(g_pFocusObject, &holder);
     EXPECT_EQ(g_pCaptureObject, &holder);
     holder.ReleaseCapture();
+    holder.Detach();
+}
+
+TEST_F(MessageBoxTest, InputQueuedBeforeTheBoxOpensIsDiscarded)
+{
+    void* hwnd = m_pApp->GetHandle();
+    const struct {
+        const char* what;
+        std::function<void()> push;
+    } cases[] = {
+        {"a key", [hwnd] {
+             PlatTestPushKey(hwnd, "Escape", 1, 0, 0);
+             PlatTestPushKey(hwnd, "Escape", 0, 0, 0);
+         }},
+        {"a click", [hwnd] {
+             PlatTestPushMouseMotion(hwnd, 300, 240, 0);
+             PlatTestPushMouseButton(hwnd, 1, 1, 1, 300, 240);
+             PlatTestPushMouseButton(hwnd, 1, 0, 1, 300, 240);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pAnswerer->Next();
+        c.push();
+        boxtest::Queue(1);
+        EXPECT_EQ(ShowMessageBox("Oops", "Text", "Continue", "Quit"), 1) << "the box waited for its own answer";
+    }
+}
+
+// Throws the error box's "Quit" from a per-pass callback while a message box is open.
+void ThrowInsideTheBox()
+{
+    if (dynamic_cast<CxCommonMessageBox*>(g_pFocusObject))
+        throw KIV_DISPLAY_APP_ERROR;
+}
+
+TEST_F(MessageBoxTest, AnExceptionThroughTheModalLoopTakesTheBoxAway)
+{
+    apptest::Recorder holder(true);
+    holder.Create(0, 0, 10, 10, g_pRootObject, 4);
+    holder.SetFocus();
+    holder.SetCapture();
+    const int children = g_pRootObject->CountChildren(0, 0);
+    m_pApp->AddLoopCallback(ThrowInsideTheBox);
+    EXPECT_THROW(ShowMessageBox("a", "b", "One", "Two"), const char*);
+    m_pApp->RemoveLoopCallback(ThrowInsideTheBox);
+    EXPECT_EQ(g_pFocusObject, &holder);
+    EXPECT_EQ(g_pCaptureObject, &holder);
+    EXPECT_EQ(g_pRootObject->CountChildren(0, 0), children) << "the box left the tree";
+    holder.ReleaseCapture();
+    EXPECT_EQ(g_pCaptureObject, nullptr);
+    EXPECT_TRUE(g_CaptureStack.IsEmpty());
     holder.Detach();
 }
 

@@ -144,6 +144,29 @@ TEST_F(DialogTest, ADialogWithAnErrorOrWithoutPassReturnsAtOnce)
     EXPECT_EQ(g_pCaptureObject, nullptr);
 }
 
+TEST_F(DialogTest, AnExceptionThroughTheLoopGivesFocusAndCaptureBack)
+{
+    CxDisplayObject holder;
+    holder.SetCapture();
+    CxDialogBox outer, inner;
+    outer.Create(0, 0, 80, 80, &room, 2);
+    inner.Create(10, 10, 20, 20, &outer, 3);
+    g_pass = [&] {
+        if (g_pFocusObject == &outer) {
+            EXPECT_THROW(inner.DoModal(), const char*);
+            EXPECT_EQ(g_pFocusObject, &outer);
+            EXPECT_EQ(g_pCaptureObject, &outer);
+            outer.EndModal();
+            return 0;
+        }
+        throw "DisplayAppError"; // what the error box's "Quit" does
+    };
+    outer.DoModal();
+    EXPECT_EQ(g_pFocusObject, &room);
+    EXPECT_EQ(g_pCaptureObject, &holder);
+    EXPECT_EQ(g_CaptureStack.GetCount(), 1);
+}
+
 TEST_F(DialogTest, AFocusObjectDestroyedDuringTheLoopIsNotRestored)
 {
     auto field = std::make_unique<CxDisplayObject>();
