@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace dialogtest {
@@ -49,6 +50,8 @@ protected:
         m_pApp = new CxGameApp(apptest::TestParams("DriftDialogTest", ini.c_str()));
         ASSERT_EQ(m_pApp->Init(), 0);
         ASSERT_EQ(m_pApp->Start(), 0);
+        // Reports are recorded: the application's own handler would open a box.
+        m_pErrors = std::make_unique<kivtest::ErrorRecorder>();
         RegisterImageFilter(".tga", LoadTarga, nullptr);
         RegisterFontFilter(".ttf", CreateFreeTypeFont);
         ASSERT_EQ(LoadFont(BuildGamePath("$INSTALLPATH\\RES\\pakenham.ttf"), &m_nFontID), 0);
@@ -64,6 +67,7 @@ protected:
         RemoveFont(m_nFontID);
         UnregisterFontFilter("*");
         UnregisterImageFilter("*");
+        m_pErrors.reset();
         m_pApp->Stop();
         m_pApp->Cleanup();
         delete m_pApp;
@@ -114,6 +118,7 @@ protected:
     void Type(const char* text) { PlatTestPushText(Window(), text); }
 
     CxGameApp* m_pApp = nullptr;
+    std::unique_ptr<kivtest::ErrorRecorder> m_pErrors;
     int32_t m_nFontID = 0;
 };
 

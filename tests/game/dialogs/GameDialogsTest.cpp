@@ -264,3 +264,30 @@ TEST_F(GameDialogTest, CreditsShowTheirOwnPictureAndEndOnAnyKeyOrClick)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameDialogTest, WithoutItsFramePictureADialogIsEmptyButStillRunsAndEnds)
+{
+    UnregisterImageFilter("*"); // no picture can be read now
+    {
+        YesNoDialog dialog(m_nFontID);
+        EXPECT_EQ(CommonDialog::GetFramePicture(), nullptr);
+        EXPECT_EQ(dialog.GetImage(), nullptr);
+        EXPECT_EQ(dialog.Width(), 0);
+        EXPECT_EQ(dialog.Height(), 0);
+        EXPECT_GT(g_nErrorCount, 0) << "the missing picture was reported";
+        g_nErrorCount = 0;
+        dialog.SetQuestion("Are you sure you want to clear the high scores?");
+        int passes = RunModal(dialog, [&] { Type("y"); });
+        EXPECT_LT(passes, 300);
+        EXPECT_GE(passes, 2) << "it ran";
+        EXPECT_EQ(dialog.GetAnswer(), 1);
+    }
+    EXPECT_EQ(CommonDialog::GetLiveCount(), 0);
+    RegisterImageFilter(".tga", LoadTarga, nullptr);
+    IntroDialog later(m_nFontID);
+    EXPECT_NE(CommonDialog::GetFramePicture(), nullptr) << "the next first dialog loads it again";
+}
+
+} // namespace
