@@ -97,6 +97,32 @@ TEST(PhysicsStepTest, TimeScaleZeroMovesNothing)
     EXPECT_EQ(s.balls[0].flags, SPHERE_SIMULATED);
 }
 
+// A body within the contact margin of a wall touches it: in play it then falls at
+// 0.7 of gravity (the flag is used up); while draining at full gravity, and the
+// flag stays.  Nothing is pushed.
+TEST(PhysicsStepTest, TouchingAndContactGravity)
+{
+    struct {
+        const ST_PHYSICS_PHASE* phase;
+        float vy;
+        bool touching;
+    } cases[] = {{&g_PlayPhysics, 0.7f, false}, {&g_DrainingPhysics, 1.0f, true}};
+    for (const auto& c : cases) {
+        Scene s;
+        s.world.SetPhase(*c.phase);
+        s.lines = {Line(0, 0, 0, 400)};
+        s.balls = {Ball(20.3f, 100), Ball(60.6f, 100)};
+        s.Link();
+        s.Ticks(1);
+        EXPECT_EQ(s.balls[0].x, 20.3f);
+        EXPECT_EQ(s.balls[1].x, 60.6f);
+        EXPECT_FLOAT_EQ(s.balls[0].vy, c.vy);
+        EXPECT_FLOAT_EQ(s.balls[1].vy, c.vy);
+        EXPECT_EQ((s.balls[0].flags & SPHERE_TOUCHING) != 0, c.touching);
+        EXPECT_EQ((s.balls[1].flags & SPHERE_TOUCHING) != 0, c.touching);
+    }
+}
+
 TEST(PhysicsStepTest, FixedBodiesAndRestingBodiesStayPut)
 {
     Scene s;
