@@ -36,7 +36,8 @@ int32_t ScoreSprite::Setup(int32_t nDigits, const char* pszPath, int32_t nSpacin
     for (int32_t i = 0; i < nDigits; i++) {
         CxSprite* digit = new CxSprite;
         m_Digits[i] = digit;
-        digit->ShareImage(&m_Strip);
+        if (m_Strip.GetImage())
+            digit->ShareImage(&m_Strip); // a missing strip was reported by its load
         digit->AttachTo(this);
         digit->Show(step * i, 0, KIV_ANCHOR_TOPLEFT);
         digit->SetFrame(0);

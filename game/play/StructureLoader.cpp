@@ -48,6 +48,8 @@ int LoadStructures(PolyDataFile& reader, const char* pszMode, CxLinkedList<Polyg
     }
     int added = 0;
     for (const CxString& section : sections) {
+        if (section.CompareNoCase("Consts") == 0)
+            continue; // the constants are no structure, whatever keys they hold
         const CxString type = reader.GetType(section);
         const CxString mode = reader.GetMode(section);
         if (type.CompareNoCase("Fixed") != 0)
