@@ -118,7 +118,7 @@ void CDriftfallApp::ToggleFullScreen()
         m_dwConfig = DRIFT_CFG_WINDOW;
         SetInt("Engine", "UseDirectDraw", 0);
     }
-    CxApp::OnQuit();
+    OnQuit(); // the current room ends the dialog that asked for the switch
     m_bQuit = 1;
     m_bRestart = 1;
 }
