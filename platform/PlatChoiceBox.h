@@ -10,7 +10,8 @@
 int PlatChoiceBox(const char* caption, const char* text, const char* const* buttons, int count,
                   int defaultButton);
 
-// Tests: the answers of the next boxes, first in first out (up to 16 waiting).
+// Tests (the test library kivplatform_testing): the answers of the next boxes, first
+// in first out (up to 16 waiting).
 void PlatTestQueueChoice(int answer);
 void PlatTestClearChoices();
 // The boxes asked so far (shown, answered from the queue or defaulted), and the

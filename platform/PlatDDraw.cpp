@@ -1,7 +1,7 @@
 // The full-screen layer's library, display objects, cooperative level, display
 // modes and their enumeration, and the creation of surfaces and palettes.
 #include "platform/PlatDDrawInternal.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindowInternal.h"
 
 #include <SDL.h>

@@ -83,6 +83,20 @@ PlatWnd* PlatDDWindow(const PlatDD* dd);
 // Leaves desktop full screen when the layer entered it.  Main thread, lock not held.
 void PlatDDLeaveFullscreen(void* hwnd, uint32_t sdlId);
 
+// Injected failures and call counts per call kind, and the 16-bit masks of new
+// modes; the test library sets them.
+struct PlatDDInjection {
+    PlatDDResult result;
+    int32_t remaining; // < 0: without end
+    uint32_t calls;
+};
+struct PlatDDTestState {
+    std::mutex lock;
+    PlatDDInjection calls[PLAT_DDTEST_CALLS];
+    uint32_t masks16[3] = {0xF800u, 0x07E0u, 0x001Fu};
+};
+PlatDDTestState& PlatDDTestStateOf();
+
 // Counts the call and returns the injected result (PLAT_DD_OK: none).  Lock not
 // needed.
 PlatDDResult PlatDDInjected(PlatDDTestCall call);

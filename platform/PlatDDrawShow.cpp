@@ -1,7 +1,7 @@
 // The primary surface on screen: what changed on it goes into its window's
 // picture once per main-loop pass; renderer resets lose the surfaces.
 #include "platform/PlatDDrawInternal.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindowInternal.h"
 
 #include <SDL.h>

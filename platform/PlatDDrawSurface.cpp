@@ -1,7 +1,7 @@
 // Surfaces and palettes of the full-screen layer: descriptions, lock and unlock,
 // colour keys, palettes, the fast copy, loss and restore.
 #include "platform/PlatDDrawInternal.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 
 #include <cstring>
 

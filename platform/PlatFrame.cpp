@@ -1,6 +1,6 @@
 // The per-window picture: CPU frame, streaming texture, render and present.
-#include "platform/PlatFrame.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatFrameInternal.h"
+#include "platform/PlatRectInternal.h"
 
 #include <cstdlib>
 #include <cstring>

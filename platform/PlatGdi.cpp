@@ -2,7 +2,7 @@
 // window go into the window's frame (PlatFrame), which PlatPresent shows.
 #include "platform/PlatGdi.h"
 #include "platform/PlatGdiInternal.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindowInternal.h"
 
 #include <cstdlib>

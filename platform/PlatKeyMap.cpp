@@ -1,6 +1,6 @@
 // Key tables: SDL scancodes to Windows virtual keys and set-1 scan codes, and the
 // characters of key presses.
-#include "platform/PlatKeyMap.h"
+#include "platform/PlatKeyMapInternal.h"
 #include "platform/PlatWindow.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The event pump: SDL events become window messages in the process queue, with
 // Windows' packing of points, key data and button flags.
-#include "platform/PlatKeyMap.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatKeyMapInternal.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindow.h"
 #include "platform/PlatWindowInternal.h"
 

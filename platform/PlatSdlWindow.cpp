@@ -2,7 +2,7 @@
 // position and size, sending and dispatching, the default procedure, the update
 // region with its paint messages, flushing and presenting.
 #include "platform/PlatGdi.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindow.h"
 #include "platform/PlatWindowInternal.h"
 

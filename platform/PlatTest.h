@@ -1,12 +1,21 @@
-// Test interface of the window layer: headless video, synthetic SDL events (they
-// go through the same translation as real input) and read-back of what was
-// presented.  The test clock is PlatSetTestClock / PlatAdvanceTestClock.
+// Test hooks of the platform (library kivplatform_testing, linked by tests only):
+// headless video, the clock measurement of system detection, synthetic SDL events
+// (they go through the same translation as real input) and read-back of what was
+// presented.  The test clock (PlatKernel.h), the scripted answers of the button
+// message box (PlatChoiceBox.h) and the full-screen layer's injected failures
+// (PlatDDrawTest.h) are in the same library.
 #pragma once
 #include "platform/PlatKernel.h"
 #include "platform/PlatWindow.h"
 
 #include <cstddef>
 #include <cstdint>
+
+// System detection measures the processor clock over this interval in test
+// programs (20 ms unless set; 0: the program's full second).  Takes effect on the
+// process's first detection.
+void PlatTestSetClockMeasureMs(uint32_t ms);
+uint32_t PlatTestClockMeasureMs();
 
 // Selects SDL's dummy video driver (no display needed) unless the environment's
 // SDL_VIDEODRIVER names one.  Call before video starts.

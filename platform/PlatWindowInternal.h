@@ -1,7 +1,7 @@
 // Platform-internal: the window records behind window handles, shared by the
 // window calls, the event translation, the device contexts and the test interface.
 #pragma once
-#include "platform/PlatFrame.h"
+#include "platform/PlatFrameInternal.h"
 #include "platform/PlatWindow.h"
 
 #include <SDL.h>

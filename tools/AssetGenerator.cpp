@@ -1,9 +1,8 @@
 #include "AssetGenerator.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "AssetList.h"
@@ -16,9 +15,9 @@
 #include "WavWriter.h"
 
 bool MakeFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0755) == 0) return true;
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code error;
+    std::filesystem::create_directory(path, error);
+    return std::filesystem::is_directory(path, error);
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
