@@ -114,7 +114,8 @@ private:
 class DemoApp : public CxDisplayApp {
 public:
     explicit DemoApp(bool bAnimate, uint32_t config)
-        : CxDisplayApp(ST_APP_PARAMS{"KivDemo", "", 0, 0, 640, 480, 16, config}), m_bAnimate(bAnimate)
+        : CxDisplayApp(ST_APP_PARAMS{"KivDemo", "", 0, 0, 640, 480, 16, config}),
+          m_bAnimate(bAnimate)
     {
     }
 

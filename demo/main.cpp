@@ -1,6 +1,6 @@
 // The engine demo program: the demo application in a window (window screen, dirty
-// rectangles, the engine's cursor circling over the sun) for a number of seconds,
-// KIV_DEMO_SECONDS from the environment or the first argument (default 20).
+// rectangles, a moving block, the engine's cursor following the mouse) for a number
+// of seconds, the first argument or KIV_DEMO_SECONDS from the environment (default 20).
 #include "demo/DemoApp.h"
 
 #include <chrono>
@@ -21,13 +21,6 @@ void DemoStep()
     if (now - g_lastStep >= std::chrono::milliseconds(20)) {
         g_lastStep = now;
         g_pDemo->Step(++g_step);
-        // The cursor circles over the sun.
-        static const int8_t kCircle[16][2] = {{60, 0}, {55, 23}, {42, 42}, {23, 55}, {0, 60}, {-23, 55},
-                                              {-42, 42}, {-55, 23}, {-60, 0}, {-55, -23}, {-42, -42},
-                                              {-23, -55}, {0, -60}, {23, -55}, {42, -42}, {55, -23}};
-        const int8_t* p = kCircle[(g_step / 4) % 16];
-        const CxPoint pt(480 + p[0], 110 + p[1]);
-        g_pDemo->OnMouseMove(0, &pt);
     }
     if (now >= g_until)
         g_pDemo->RequestQuit();
