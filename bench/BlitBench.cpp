@@ -19,8 +19,8 @@ namespace {
 
 const int kWidth = 640, kHeight = 480;
 const double kMegapixels = kWidth * kHeight / 1e6;
-const uint16_t kKey = 0xF81F;  // magenta: the transparent colour
-const int kFadeAlpha = 100;    // constant alpha of the blend
+const uint16_t kKey = 0xF81F; // magenta: the transparent colour
+const int kFadeAlpha = 100;   // constant alpha of the blend
 
 // One source and one destination, each seen as an engine surface and as an SDL
 // surface (through the platform's reference blitter) over the same pixel memory.
@@ -68,8 +68,8 @@ Surfaces& Shared()
 // Shown by the console as pixels per second with an SI prefix (G/s: 1000 MPix/s).
 void Rate(benchmark::State& state)
 {
-    state.counters["pixels"] = benchmark::Counter(kWidth * kHeight, benchmark::Counter::kIsRate |
-                                                                        benchmark::Counter::kIsIterationInvariant);
+    state.counters["pixels"] =
+        benchmark::Counter(kWidth * kHeight, benchmark::Counter::kIsRate | benchmark::Counter::kIsIterationInvariant);
 }
 
 // Copies for a while before the first measurement, so that the processor's clock has
@@ -156,10 +156,14 @@ const struct {
     const char* name;
     void (*fn)(benchmark::State&);
 } kBenchmarks[] = {
-    {"BM_OurCopy", BM_OurCopy},           {"BM_Memcpy", BM_Memcpy},
-    {"BM_SdlCopy", BM_SdlCopy},           {"BM_OurKeyedCopy", BM_OurKeyedCopy},
-    {"BM_SdlKeyedCopy", BM_SdlKeyedCopy}, {"BM_OurConstAlpha", BM_OurConstAlpha},
-    {"BM_SdlSurfaceAlpha", BM_SdlSurfaceAlpha}, {"BM_OurHalfMix", BM_OurHalfMix},
+    {"BM_OurCopy", BM_OurCopy},
+    {"BM_Memcpy", BM_Memcpy},
+    {"BM_SdlCopy", BM_SdlCopy},
+    {"BM_OurKeyedCopy", BM_OurKeyedCopy},
+    {"BM_SdlKeyedCopy", BM_SdlKeyedCopy},
+    {"BM_OurConstAlpha", BM_OurConstAlpha},
+    {"BM_SdlSurfaceAlpha", BM_SdlSurfaceAlpha},
+    {"BM_OurHalfMix", BM_OurHalfMix},
     {"BM_SdlSurfaceAlpha128", BM_SdlSurfaceAlpha128},
 };
 const int kRepetitions = 5;
@@ -209,8 +213,7 @@ public:
             {"BM_OurConstAlpha", "BM_SdlSurfaceAlpha", 1.0},
             {"BM_OurHalfMix", "BM_SdlSurfaceAlpha128", 1.0},
         };
-        std::printf("\n%-18s %10s   %-22s %10s   %7s  %s\n", "ours", "MPix/s", "theirs", "MPix/s", "ratio",
-                    "target");
+        std::printf("\n%-18s %10s   %-22s %10s   %7s  %s\n", "ours", "MPix/s", "theirs", "MPix/s", "ratio", "target");
         for (const Pair& p : pairs) {
             const double ours = Rate(p.ours), theirs = Rate(p.theirs);
             if (ours <= 0 || theirs <= 0)

@@ -36,8 +36,8 @@ bool TakeQueued(int* answer)
     return true;
 }
 
-bool ShowSdlBox(const char* caption, const char* text, const char* const* buttons, int count,
-                int defaultButton, int* answer)
+bool ShowSdlBox(const char* caption, const char* text, const char* const* buttons, int count, int defaultButton,
+                int* answer)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return false;
@@ -75,8 +75,7 @@ char g_platChoiceCaption[256];
 char g_platChoiceText[256];
 char g_platChoiceButtons[256];
 
-int PlatChoiceBox(const char* caption, const char* text, const char* const* buttons, int count,
-                  int defaultButton)
+int PlatChoiceBox(const char* caption, const char* text, const char* const* buttons, int count, int defaultButton)
 {
     g_platChoiceAsked++;
     if (!caption)
@@ -96,8 +95,7 @@ int PlatChoiceBox(const char* caption, const char* text, const char* const* butt
     std::fprintf(stderr, "%s: %s [", caption, text);
     for (int i = 0; i < count; i++)
         std::fprintf(stderr, "%s%s", i ? " | " : "", buttons[i] ? buttons[i] : "");
-    std::fprintf(stderr, "] -> %s\n", defaultButton >= 0 && defaultButton < count && buttons[defaultButton]
-                                          ? buttons[defaultButton]
-                                          : "?");
+    std::fprintf(stderr, "] -> %s\n",
+                 defaultButton >= 0 && defaultButton < count && buttons[defaultButton] ? buttons[defaultButton] : "?");
     return answer;
 }

@@ -146,8 +146,8 @@ PlatDDResult PlatDDSurfaceSetPalette(PlatDDSurface* s, PlatDDPalette* palette)
     return PLAT_DD_OK;
 }
 
-PlatDDResult PlatDDSurfaceBltFast(PlatDDSurface* dst, int32_t x, int32_t y, PlatDDSurface* src,
-                                  const PlatRect* srcRect, uint32_t flags)
+PlatDDResult PlatDDSurfaceBltFast(PlatDDSurface* dst, int32_t x, int32_t y, PlatDDSurface* src, const PlatRect* srcRect,
+                                  uint32_t flags)
 {
     PlatDDGuard lock(PlatDDMutex());
     if (!Live(dst) || !PlatDDFindSurface(src))

@@ -32,17 +32,14 @@ uint32_t PlatGetTickCount()
 {
     if (g_platTestClockOn.load())
         return g_platTestClock.load();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - ProcessStart()).count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ProcessStart())
+                  .count();
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
 int PlatIsTestClock() { return g_platTestClockOn.load(); }
 
-void PlatSleep(uint32_t ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void PlatSleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint32_t PlatGetCurrentThreadId()
 {

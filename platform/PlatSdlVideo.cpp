@@ -82,10 +82,7 @@ void PlatVideoShutdown()
 
 bool PlatVideoIsUp() { return g_videoUp.load(); }
 
-bool PlatOnVideoThread()
-{
-    return g_videoUp.load() && g_videoThread.load() == PlatGetCurrentThreadId();
-}
+bool PlatOnVideoThread() { return g_videoUp.load() && g_videoThread.load() == PlatGetCurrentThreadId(); }
 
 int PlatDesktopMode(int32_t* width, int32_t* height, int32_t* bitsPerPixel)
 {

@@ -50,7 +50,7 @@ enum PlatTestWindowEvent {
     PLAT_TEST_MINIMIZED,
     PLAT_TEST_MAXIMIZED,
     PLAT_TEST_RESTORED,
-    PLAT_TEST_MOVED,  // a, b: the new position
+    PLAT_TEST_MOVED,   // a, b: the new position
     PLAT_TEST_RESIZED, // a, b: the window's new size on screen
     PLAT_TEST_EXPOSED,
     PLAT_TEST_ENTER,
@@ -65,9 +65,7 @@ int PlatTestPushQuit();
 // *width and *height, and min(capacity, width * height) pixels copied to out (out
 // may be null).  Returns the number of presents so far (0: none yet), 0 for a
 // non-window.
-uint32_t PlatTestReadFrame(void* hwnd, uint32_t* out, size_t capacity, int32_t* width,
-                           int32_t* height);
+uint32_t PlatTestReadFrame(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height);
 // Reads back what SDL's renderer draws for the window now (its output size):
 // 1 when it could, 0 when the driver has no renderer or the buffer is too small.
-int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* width,
-                         int32_t* height);
+int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height);

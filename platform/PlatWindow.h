@@ -241,8 +241,7 @@ inline uint32_t PlatHiWord(uintptr_t v) { return static_cast<uint32_t>((v >> 16)
 // messages pack them.
 inline intptr_t PlatMakeLParam(int32_t lo, int32_t hi)
 {
-    return static_cast<intptr_t>((static_cast<uint32_t>(lo) & 0xFFFFu) |
-                                 ((static_cast<uint32_t>(hi) & 0xFFFFu) << 16));
+    return static_cast<intptr_t>((static_cast<uint32_t>(lo) & 0xFFFFu) | ((static_cast<uint32_t>(hi) & 0xFFFFu) << 16));
 }
 // The signed 16-bit coordinates of a point message.
 inline int32_t PlatPointX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
@@ -297,8 +296,8 @@ enum {
 // manager gives the window, and pointer positions are mapped back to it.  No
 // message is sent during creation.  Returns null when the class is unknown, the
 // size is not positive or SDL cannot make the window.
-void* PlatCreateWindow(const char* className, const char* title, uint32_t style, int32_t x,
-                       int32_t y, int32_t width, int32_t height);
+void* PlatCreateWindow(const char* className, const char* title, uint32_t style, int32_t x, int32_t y, int32_t width,
+                       int32_t height);
 // Destroys the window.  The active window first gets WM_ACTIVATE (inactive) and
 // WM_ACTIVATEAPP (0), sent; its queued messages are dropped.  Returns 0 for a
 // handle that is not a window.
@@ -342,8 +341,7 @@ enum {
 // Moves and/or sizes the window.  A change sends WM_SIZE (restored, the new client
 // size) and WM_MOVE (the new client position); a new size clears the picture and
 // invalidates the window.
-int PlatSetWindowPos(void* hwnd, int32_t x, int32_t y, int32_t width, int32_t height,
-                     uint32_t flags);
+int PlatSetWindowPos(void* hwnd, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags);
 // The same; repaint != 0 also invalidates the whole window.
 int PlatMoveWindow(void* hwnd, int32_t x, int32_t y, int32_t width, int32_t height, int repaint);
 // Raises the window and gives it the keyboard; a visible inactive window is
@@ -397,7 +395,7 @@ struct PlatDC; // a device context (PlatGdi.h)
 // While it is not empty, PlatPeekMessage returns WM_PAINT for the window whenever
 // the queue is otherwise empty (the message stays until the window is validated).
 int PlatInvalidateRect(void* hwnd, const PlatRect* rect, int erase); // null: whole client
-int PlatValidateRect(void* hwnd, const PlatRect* rect);             // null: whole client
+int PlatValidateRect(void* hwnd, const PlatRect* rect);              // null: whole client
 
 struct PlatPaintStruct {
     PlatDC* dc;

@@ -18,8 +18,7 @@ struct SeenMessage {
 
 inline bool operator==(const SeenMessage& a, const SeenMessage& b)
 {
-    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam &&
-           a.lParam == b.lParam;
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
 }
 
 inline std::ostream& operator<<(std::ostream& os, const SeenMessage& m)
@@ -59,8 +58,7 @@ protected:
         static bool registered = false;
         if (!registered) {
             PlatWndClass plain{"KivTestPlain", 0, RecordingProc, "KIV_APP_ICON"};
-            PlatWndClass clicks{"KivTestDblClk", PLAT_CS_DBLCLKS | PLAT_CS_OWNDC, RecordingProc,
-                                nullptr};
+            PlatWndClass clicks{"KivTestDblClk", PLAT_CS_DBLCLKS | PLAT_CS_OWNDC, RecordingProc, nullptr};
             ASSERT_EQ(PlatRegisterClass(&plain), 1);
             ASSERT_EQ(PlatRegisterClass(&clicks), 1);
             registered = true;
@@ -103,8 +101,7 @@ protected:
     }
 
     // Only the messages of the given kinds.
-    static std::vector<SeenMessage> Only(const std::vector<SeenMessage>& all,
-                                         std::initializer_list<uint32_t> kinds)
+    static std::vector<SeenMessage> Only(const std::vector<SeenMessage>& all, std::initializer_list<uint32_t> kinds)
     {
         std::vector<SeenMessage> out;
         for (const SeenMessage& m : all)
