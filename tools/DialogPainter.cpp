@@ -89,8 +89,9 @@ Image DialogPainter::OptionsHeader(const Image& frame) const
 {
     const int ox = 24, oy = 16; // where the header sits in the dialog
     Image img = frame.Crop(ox, oy, 250, 136);
-    img.FillRoundRect(6, 17, 226, 31, 6, RgbBytes(200, 222, 248), 0.6f);
-    DrawTextCentered(img, m_font, "Options", 34, 116, 0, 32, DialogHeading());
+    // The title with the top margin of the other headers.
+    img.FillRoundRect(6, 20, 226, 34, 6, RgbBytes(200, 222, 248), 0.6f);
+    DrawTextCentered(img, m_font, "Options", 34, 116, 4, 36, DialogHeading());
     TextStyle st;
     st.top = st.bottom = RgbBytes(95, 78, 170);
     st.shadowX = 1;

@@ -49,9 +49,15 @@ Image MenuPainter::Title() const
     sub.shadowColor = RgbBytes(30, 20, 60);
     sub.shadowAlpha = 0.7f;
     DrawTextCentered(img, m_font, "A snowball puzzle from the high valley", 30, 320, 214, 244, sub);
+    // The hint on a dark plate above the bottom edge, clear of the balls' shadows' glare.
+    const int hintWidth = m_font.StringWidth("Click to begin", 24);
+    img.FillRoundRect(320 - hintWidth * 0.5f - 16, 443, 320 + hintWidth * 0.5f + 16, 469, 11, RgbBytes(28, 22, 70),
+                      0.72f);
     TextStyle hint = sub;
-    hint.top = hint.bottom = RgbBytes(236, 244, 255);
-    DrawTextCentered(img, m_font, "Click to begin", 24, 320, 450, 472, hint);
+    hint.top = hint.bottom = RgbBytes(255, 250, 236);
+    hint.shadowColor = RgbBytes(10, 6, 30);
+    hint.shadowAlpha = 0.9f;
+    DrawTextCentered(img, m_font, "Click to begin", 24, 320, 445, 467, hint);
     return img;
 }
 
@@ -219,8 +225,11 @@ Image MenuPainter::GameMenu(const Playfield& pf) const
     DrawFrostPanel(img, 18, 122, 144, 160, 8, RgbBytes(8, 14, 40), 0.85f);
     DrawTextCentered(img, m_font, "LEVEL", 26, 84, 198, 222, label);
     DrawFrostPanel(img, 34, 228, 134, 310, 12, RgbBytes(226, 238, 252), 0.95f);
-    // Snow bank with a pine behind the buttons.
-    ScenePainter::Pines(img, SkyMood::Night, 372, 44, 50, 10, 3);
+    // Snow bank with a pine behind the buttons, both on the panel only: the playfield
+    // (and the empty meter tube in it) stays clear.
+    Image panel = img.Crop(0, 0, kBackgroundX, 480);
+    ScenePainter::Pines(panel, SkyMood::Night, 372, 44, 50, 10, 3);
+    img.Paste(panel, 0, 0, kBackgroundX, 480, 0, 0);
     for (int x = 0; x < kBackgroundX; ++x) {
         float top = 360 - 8 * FractalNoise(x / 40.0f, 0.2f, 4, 3);
         for (int y = int(top); y < 480; ++y)
