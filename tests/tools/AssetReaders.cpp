@@ -1,4 +1,6 @@
 #include "AssetReaders.h"
+#include "graphics/CxSurf.h"
+#include "graphics/KivImageFilters.h"
 
 #include <sys/stat.h>
 
@@ -28,6 +30,7 @@ static uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return U16(b, at
 
 std::string ReadTga(const std::string& path, TgaPicture& pic)
 {
+    // The header fields the game relies on, from the file itself.
     std::vector<uint8_t> b;
     if (!Slurp(path, b))
         return "missing";
@@ -44,39 +47,17 @@ std::string ReadTga(const std::string& path, TgaPicture& pic)
         return "is not 16 bits per pixel";
     if (pic.type != 2 && pic.type != 10)
         return "is neither raw nor run-length true colour";
-    size_t count = size_t(pic.width) * size_t(pic.height), pos = 18 + size_t(b[0]);
-    pic.px.assign(count, 0);
-    if (pic.type == 2) {
-        if (pos + 2 * count > b.size())
-            return "pixel data is short";
-        for (size_t i = 0; i < count; ++i)
-            pic.px[i] = uint16_t(U16(b, pos + 2 * i));
-        return "";
-    }
-    size_t i = 0;
-    while (i < count) {
-        if (pos >= b.size())
-            return "run-length data ends early";
-        uint8_t h = b[pos++];
-        size_t n = (h & 0x7Fu) + 1;
-        if (i + n > count)
-            return "run-length packet runs past the pixels";
-        if (h & 0x80) {
-            if (pos + 2 > b.size())
-                return "run-length data ends early";
-            uint16_t v = uint16_t(U16(b, pos));
-            pos += 2;
-            for (size_t k = 0; k < n; ++k)
-                pic.px[i++] = v;
-        } else {
-            if (pos + 2 * n > b.size())
-                return "run-length data ends early";
-            for (size_t k = 0; k < n; ++k, pos += 2)
-                pic.px[i++] = uint16_t(U16(b, pos));
-        }
-    }
-    if (pos != b.size())
-        return "bytes after the pixels";
+    // The pixels as the game loads them: through the engine's Targa reader.
+    CxDrawSurface surface;
+    const int32_t result = LoadTarga(&surface, path.c_str(), 0);
+    if (result != 0)
+        return "the engine's Targa reader refuses it (error " + std::to_string(result) + ")";
+    if (surface.GetWidth() != pic.width || surface.GetHeight() != pic.height || surface.GetBitsPerPixel() != 16)
+        return "the engine reads another size or depth";
+    pic.px.assign(size_t(pic.width) * size_t(pic.height), 0);
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x)
+            pic.px[size_t(y) * size_t(pic.width) + size_t(x)] = uint16_t(surface.GetPixel(CxPoint(x, y)));
     return "";
 }
 

@@ -1,4 +1,5 @@
-// Small bounded readers of the assembled folder's Targa and WAV files, for the tests.
+// Readers of the assembled folder's Targa and WAV files for the tests: the pictures'
+// pixels come through the engine's Targa reader, as the game loads them.
 #pragma once
 #include <cstdint>
 #include <string>
