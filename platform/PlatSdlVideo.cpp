@@ -1,6 +1,7 @@
 // SDL video start and stop, desktop queries, the screen saver and the system
 // cursors.
 #include "platform/PlatKernel.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 #include "platform/PlatWindowInternal.h"
 

@@ -6,6 +6,7 @@
 // (PlatDDrawTest.h) are in the same library.
 #pragma once
 #include "platform/PlatKernel.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 
 #include <cstddef>

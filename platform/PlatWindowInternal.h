@@ -2,6 +2,7 @@
 // window calls, the event translation, the device contexts and the test interface.
 #pragma once
 #include "platform/PlatFrameInternal.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 
 #include <SDL.h>

@@ -8,6 +8,7 @@
 #include "foundation/kivmisc.h"
 #include "graphics/CxSurf.h"
 #include "platform/PlatGdi.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 
 namespace {
