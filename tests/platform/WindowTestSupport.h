@@ -1,9 +1,10 @@
-// Shared fixture of the window-layer tests: headless video, one recording window
-// class, and helpers that pump the queue and return what the procedure saw.
+// Shared fixture of the window-layer tests: the headless-window fixture with two
+// recording window classes, and helpers that pump the queue and return what the procedure saw.
 #pragma once
 #include "platform/PlatGdi.h"
 #include "platform/PlatTest.h"
 #include "platform/PlatWindow.h"
+#include "tests/support/HeadlessWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ inline intptr_t RecordingProc(void* hwnd, uint32_t message, uintptr_t wParam, in
     return 0;
 }
 
-class WindowTest : public testing::Test {
+class WindowTest : public kivtest::HeadlessWindowTest {
 protected:
     static constexpr int32_t kX = 100;
     static constexpr int32_t kY = 50;
@@ -53,24 +54,17 @@ protected:
 
     void SetUp() override
     {
-        PlatTestSetHeadless();
-        ASSERT_EQ(PlatVideoInit(), 1);
-        static bool registered = false;
-        if (!registered) {
-            PlatWndClass plain{"KivTestPlain", 0, RecordingProc, "KIV_APP_ICON"};
-            PlatWndClass clicks{"KivTestDblClk", PLAT_CS_DBLCLKS | PLAT_CS_OWNDC, RecordingProc, nullptr};
-            ASSERT_EQ(PlatRegisterClass(&plain), 1);
-            ASSERT_EQ(PlatRegisterClass(&clicks), 1);
-            registered = true;
-        }
+        kivtest::HeadlessWindowTest::SetUp();
+        ASSERT_TRUE(RegisterClassOnce(PlatWndClass{"KivTestPlain", 0, RecordingProc, "KIV_APP_ICON"}));
+        ASSERT_TRUE(
+            RegisterClassOnce(PlatWndClass{"KivTestDblClk", PLAT_CS_DBLCLKS | PLAT_CS_OWNDC, RecordingProc, nullptr}));
         PlatDiscardMessages(nullptr);
         SeenLog().clear();
     }
 
     void TearDown() override
     {
-        PlatVideoShutdown(); // destroys the windows, forgets input state
-        PlatDiscardMessages(nullptr);
+        kivtest::HeadlessWindowTest::TearDown();
         SeenLog().clear();
     }
 
