@@ -55,12 +55,13 @@ protected:
     // A name no other test process uses at the same time.
     std::string AppName() const { return m_strPrefix + m_folder.Path().filename().string(); }
 
-    // The lock files of the application name in the system's temporary folder.
+    // The lock files in the system's temporary folder of every application name that
+    // begins with the name (the test's own name, and names it made from it).
     static void RemoveInstanceLocks(const std::string& name)
     {
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
-            if (entry.path().filename().string().rfind(name + "-", 0) == 0)
+            if (entry.path().filename().string().rfind(name, 0) == 0)
                 std::filesystem::remove(entry.path(), ignored);
     }
 
