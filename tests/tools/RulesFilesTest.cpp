@@ -11,6 +11,7 @@
 #include "AssetReaders.h"
 #include "FontFace.h"
 #include "IniFile.h"
+#include "RulesFile.h"
 #include "StructureFile.h"
 
 namespace {
@@ -19,23 +20,23 @@ const char* kModes[] = {"Classic", "Puzzle", "Tactics"};
 
 std::string Path(const std::string& rel) { return AssetDir() + "/" + rel; }
 
-IniFile Rules(const std::string& mode)
+RulesFile Rules(const std::string& mode)
 {
-    IniFile ini;
+    RulesFile ini;
     EXPECT_TRUE(ini.Load(Path("CONFIG/" + mode + ".ini"))) << mode;
     return ini;
 }
 
 // A level key as the game reads it: the level's value, else the [Defaults] value.
-std::string LevelValue(const IniFile& ini, int level, const std::string& key)
+std::string LevelValue(const RulesFile& ini, int level, const std::string& key)
 {
     return ini.Get("Level" + std::to_string(level), key, ini.Get("Defaults", key));
 }
-int LevelInt(const IniFile& ini, int level, const std::string& key)
+int LevelInt(const RulesFile& ini, int level, const std::string& key)
 {
     return std::atoi(LevelValue(ini, level, key).c_str());
 }
-bool LevelOn(const IniFile& ini, int level, const std::string& key)
+bool LevelOn(const RulesFile& ini, int level, const std::string& key)
 {
     return EqualNoCase(LevelValue(ini, level, key), "ON");
 }
@@ -68,7 +69,7 @@ TEST(RulesFiles, EveryLevelIsCompleteWithADifficultyCurve)
 {
     for (const char* mode : kModes) {
         SCOPED_TRACE(mode);
-        IniFile ini = Rules(mode);
+        RulesFile ini = Rules(mode);
         int levels = ini.GetInt("Driftfall", "Levels", 0);
         ASSERT_GE(levels, 10);
         ASSERT_LE(levels, 30);
@@ -125,7 +126,7 @@ TEST(RulesFiles, PhysicsCannotCarryABallThroughAnEdge)
 {
     for (const char* mode : kModes) {
         SCOPED_TRACE(mode);
-        IniFile ini = Rules(mode);
+        RulesFile ini = Rules(mode);
         float factor = ini.GetFloat("Physics", "SpeedCapFactor", 3.0f);
         EXPECT_LE(factor, 2.0f);
         // Two sub-steps a tick; the largest time scale is the draining speed.
@@ -156,7 +157,7 @@ TEST(RulesFiles, TextsFitTheirBoxes)
     };
     for (const char* mode : kModes) {
         SCOPED_TRACE(mode);
-        IniFile ini = Rules(mode);
+        RulesFile ini = Rules(mode);
         EXPECT_FALSE(ini.Get("Driftfall", "HelpText").empty());
         EXPECT_FALSE(ini.Get("Driftfall", "InstructionText").empty());
         EXPECT_TRUE(fits(ini.Get("Driftfall", "HelpText"), 230, 190, 24)) << ini.Get("Driftfall", "HelpText");
@@ -198,7 +199,7 @@ TEST(StructureFile, FieldHoldsEverySpawnAndDrainsThroughThePeggedGap)
         ASSERT_GT(pf.right - pf.left, 200);
         ASSERT_FALSE(pf.edges.empty());
         // Highest spawn: end balls at -420, or the start band of the largest level.
-        IniFile ini = Rules(mode);
+        RulesFile ini = Rules(mode);
         float spawnTop = -420;
         float w = pf.right - pf.left - 40;
         for (int n = 1; n <= ini.GetInt("Driftfall", "Levels", 0); ++n) {
@@ -270,7 +271,7 @@ struct Placed {
 
 TEST(PuzzleLevels, FrozenBallsAndEndBallsStartSolvable)
 {
-    IniFile ini = Rules("Puzzle");
+    RulesFile ini = Rules("Puzzle");
     Field f = Structures("Puzzle");
     ASSERT_TRUE(f.ok);
     const Playfield& pf = f.pf;
