@@ -3,11 +3,12 @@
 // copy, colour-keyed copy, constant-alpha blend and the half mix (SDL's surface
 // alpha of 128).  Prints megapixels per second, then the ratio ours / theirs.
 #include "graphics/CxSurf.h"
+#include "platform/PlatBenchBlit.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,15 +19,15 @@ namespace {
 
 const int kWidth = 640, kHeight = 480;
 const double kMegapixels = kWidth * kHeight / 1e6;
-const uint16_t kKey = 0xF81F;  // magenta: the transparent colour
-const int kFadeAlpha = 100;    // constant alpha of the blend
+const uint16_t kKey = 0xF81F; // magenta: the transparent colour
+const int kFadeAlpha = 100;   // constant alpha of the blend
 
 // One source and one destination, each seen as an engine surface and as an SDL
-// surface over the same pixel memory.
+// surface (through the platform's reference blitter) over the same pixel memory.
 struct Surfaces {
     CxDrawSurface src, dest;
-    SDL_Surface* sdlSrc = nullptr;
-    SDL_Surface* sdlDest = nullptr;
+    PlatBenchSurface* sdlSrc = nullptr;
+    PlatBenchSurface* sdlDest = nullptr;
 
     Surfaces()
     {
@@ -46,15 +47,13 @@ struct Surfaces {
                 d[x] = uint16_t((y * 31 / kHeight) << 11 | (x * 63 / kWidth) << 5 | 7);
             }
         }
-        sdlSrc = SDL_CreateRGBSurfaceWithFormatFrom(src.GetBits(), kWidth, kHeight, 16, src.GetPitch(),
-                                                    SDL_PIXELFORMAT_RGB565);
-        sdlDest = SDL_CreateRGBSurfaceWithFormatFrom(dest.GetBits(), kWidth, kHeight, 16, dest.GetPitch(),
-                                                     SDL_PIXELFORMAT_RGB565);
+        sdlSrc = PlatBenchWrap565(src.GetBits(), kWidth, kHeight, src.GetPitch());
+        sdlDest = PlatBenchWrap565(dest.GetBits(), kWidth, kHeight, dest.GetPitch());
     }
     ~Surfaces()
     {
-        SDL_FreeSurface(sdlSrc);
-        SDL_FreeSurface(sdlDest);
+        PlatBenchFree(sdlSrc);
+        PlatBenchFree(sdlDest);
         dest.Unlock();
         src.Unlock();
     }
@@ -69,8 +68,8 @@ Surfaces& Shared()
 // Shown by the console as pixels per second with an SI prefix (G/s: 1000 MPix/s).
 void Rate(benchmark::State& state)
 {
-    state.counters["pixels"] = benchmark::Counter(kWidth * kHeight, benchmark::Counter::kIsRate |
-                                                                        benchmark::Counter::kIsIterationInvariant);
+    state.counters["pixels"] =
+        benchmark::Counter(kWidth * kHeight, benchmark::Counter::kIsRate | benchmark::Counter::kIsIterationInvariant);
 }
 
 // Copies for a while before the first measurement, so that the processor's clock has
@@ -79,8 +78,8 @@ void WarmUp()
 {
     Surfaces& s = Shared();
     const size_t bytes = size_t(s.src.GetPitch()) * kHeight;
-    const Uint64 end = SDL_GetTicks64() + 300;
-    while (SDL_GetTicks64() < end) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end) {
         std::memcpy(s.dest.GetBits(), s.src.GetBits(), bytes);
         benchmark::ClobberMemory();
     }
@@ -133,12 +132,14 @@ void BM_Memcpy(benchmark::State& state)
 void SdlBlit(benchmark::State& state, bool keyed, int alpha)
 {
     Surfaces& s = Shared();
-    SDL_SetColorKey(s.sdlSrc, keyed ? SDL_TRUE : SDL_FALSE, kKey);
-    SDL_SetSurfaceAlphaMod(s.sdlSrc, Uint8(alpha < 0 ? 255 : alpha));
-    SDL_SetSurfaceBlendMode(s.sdlSrc, alpha < 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!s.sdlSrc || !s.sdlDest) {
+        state.SkipWithError(PlatBenchError());
+        return;
+    }
+    PlatBenchSetBlitMode(s.sdlSrc, keyed, kKey, alpha);
     for (auto _ : state) {
-        if (SDL_BlitSurface(s.sdlSrc, nullptr, s.sdlDest, nullptr) != 0)
-            state.SkipWithError(SDL_GetError());
+        if (!PlatBenchBlit(s.sdlSrc, s.sdlDest))
+            state.SkipWithError(PlatBenchError());
         benchmark::ClobberMemory();
     }
     Rate(state);
@@ -155,10 +156,14 @@ const struct {
     const char* name;
     void (*fn)(benchmark::State&);
 } kBenchmarks[] = {
-    {"BM_OurCopy", BM_OurCopy},           {"BM_Memcpy", BM_Memcpy},
-    {"BM_SdlCopy", BM_SdlCopy},           {"BM_OurKeyedCopy", BM_OurKeyedCopy},
-    {"BM_SdlKeyedCopy", BM_SdlKeyedCopy}, {"BM_OurConstAlpha", BM_OurConstAlpha},
-    {"BM_SdlSurfaceAlpha", BM_SdlSurfaceAlpha}, {"BM_OurHalfMix", BM_OurHalfMix},
+    {"BM_OurCopy", BM_OurCopy},
+    {"BM_Memcpy", BM_Memcpy},
+    {"BM_SdlCopy", BM_SdlCopy},
+    {"BM_OurKeyedCopy", BM_OurKeyedCopy},
+    {"BM_SdlKeyedCopy", BM_SdlKeyedCopy},
+    {"BM_OurConstAlpha", BM_OurConstAlpha},
+    {"BM_SdlSurfaceAlpha", BM_SdlSurfaceAlpha},
+    {"BM_OurHalfMix", BM_OurHalfMix},
     {"BM_SdlSurfaceAlpha128", BM_SdlSurfaceAlpha128},
 };
 const int kRepetitions = 5;
@@ -208,8 +213,7 @@ public:
             {"BM_OurConstAlpha", "BM_SdlSurfaceAlpha", 1.0},
             {"BM_OurHalfMix", "BM_SdlSurfaceAlpha128", 1.0},
         };
-        std::printf("\n%-18s %10s   %-22s %10s   %7s  %s\n", "ours", "MPix/s", "theirs", "MPix/s", "ratio",
-                    "target");
+        std::printf("\n%-18s %10s   %-22s %10s   %7s  %s\n", "ours", "MPix/s", "theirs", "MPix/s", "ratio", "target");
         for (const Pair& p : pairs) {
             const double ours = Rate(p.ours), theirs = Rate(p.theirs);
             if (ours <= 0 || theirs <= 0)
