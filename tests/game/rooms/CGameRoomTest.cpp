@@ -93,10 +93,14 @@ TEST_F(CGameRoomTest, EnteringTwiceKeepsOneSetOfEffects)
     CGameRoom* room = dynamic_cast<CGameRoom*>(m_pApp->GetRoom(1));
     ASSERT_NE(room, nullptr);
     ASSERT_EQ(room->OnEnter(), 0);
-    const int32_t children = room->CountChildren(0, 0);
+    // Buttons, score, meter, texts, the debris field (snow is "NONE" by default) and
+    // the new game's balls.
+    ASSERT_NE(room->GetRockField(), nullptr);
+    EXPECT_EQ(room->GetSnowField(), nullptr);
+    const int32_t fixedChildren = 4 + 1 + 1 + 3 + 1;
+    EXPECT_EQ(room->CountChildren(0, 0), fixedChildren + room->GetBalls().GetCount());
     ASSERT_EQ(room->OnEnter(), 0);
-    EXPECT_EQ(room->CountChildren(0, 0), children);
-    EXPECT_EQ(children, 4 + 1 + 1 + 3) << "buttons, score, meter, texts";
+    EXPECT_EQ(room->CountChildren(0, 0), fixedChildren + room->GetBalls().GetCount());
     EXPECT_EQ(room->GetParent(), g_pRootObject);
     EXPECT_TRUE(room->IsShown());
     ASSERT_NE(room->GetImage(), nullptr);
