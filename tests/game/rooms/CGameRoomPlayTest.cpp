@@ -391,4 +391,36 @@ TEST_F(RoomPlayTest, TheStormIsFullAfterItsTime)
     EXPECT_NEAR(m_room->StormStrength(), 2.5f, 1e-4f);
 }
 
+TEST_F(RoomPlayTest, AFullTacticsMeterCompletesTheLevelAndBreaksEveryBall)
+{
+    g_nGameMode = 2;
+    for (int i = 0; i < 4; i++)
+        Put({i % 2, 250.0f + 100.0f * static_cast<float>(i), 300, 0, 0});
+    m_room->GetMeter().SetValue(100);
+    m_room->StepPhysics();
+    EXPECT_EQ(m_room->GetPlayState(), DRIFT_PLAY_LEVEL_END);
+    EXPECT_EQ(m_room->IsWon(), 1);
+    EXPECT_EQ(m_room->GetCascadeCount(), 1);
+    EXPECT_EQ(std::string(m_room->GetBreakingEffect()), "ALL");
+    EXPECT_EQ(GroupSizes(), std::vector<int>{4});
+    EXPECT_GT(m_room->GetDebrisTimer().GetRemaining(), 0);
+    m_room->BreakQueuedBalls();
+    EXPECT_EQ(m_room->GetBalls().GetCount(), 3);
+}
+
+TEST_F(RoomPlayTest, TheLostSequenceFreezesTheFieldThenEndsTheLevel)
+{
+    ColoredBall* a = Put({BALL_RED, 300, 300, 0, 0});
+    ColoredBall* b = Put({BALL_BLUE, 650, 50, 0, 0});
+    m_room->StartEndSequence(nullptr);
+    EXPECT_EQ(m_room->GetPlayState(), DRIFT_PLAY_END_SEQUENCE);
+    EXPECT_EQ(m_room->IsWon(), 0);
+    PlatAdvanceTestClock(1500);
+    m_room->UpdateEndSequence();
+    EXPECT_TRUE(a->IsFrozen());
+    EXPECT_TRUE(b->IsFrozen());
+    EXPECT_EQ(m_room->GetPlayState(), DRIFT_PLAY_LEVEL_END);
+}
+
 } // namespace
+
