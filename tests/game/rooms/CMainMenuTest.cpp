@@ -9,10 +9,13 @@
 #include "game/dialogs/YesNoDialog.h"
 #include "game/rooms/CMainMenu.h"
 #include "app/display/CxInput.h"
+#include "app/frame/KivGamePath.h"
 #include "platform/PlatDDrawTest.h"
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/SurfaceTestUtil.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +26,35 @@ namespace {
 const uint32_t kMsPerPass = 10;
 // A click's motion, press and release reach the window one per pass.
 const int kClickPasses = 3;
+
+// The window's last presented frame as a binary PPM file.
+bool WriteFrame(void* window, const std::string& path)
+{
+    int32_t w = 0, h = 0;
+    if (PlatTestReadFrame(window, nullptr, 0, &w, &h) == 0 || w <= 0 || h <= 0)
+        return false;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    PlatTestReadFrame(window, pixels.data(), pixels.size(), &w, &h);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (uint32_t p : pixels) {
+        const unsigned char rgb[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    return std::fclose(f) == 0;
+}
+
+// A high-score record: the name, NUL padded to 32 bytes, and the score.
+std::string Record(const std::string& name, uint32_t score)
+{
+    std::string r = name;
+    r.resize(32, '\0');
+    for (int i = 0; i < 4; i++)
+        r += char((score >> (8 * i)) & 0xFF);
+    return r;
+}
 
 // The run folder the build assembles beside the test programs: build/out/.
 std::string RunFolder()
@@ -394,6 +426,68 @@ TEST_F(CMainMenuTest, DisplayRestartFromTheOptionsSkipsTheTitleAndOpensTheOption
     EXPECT_EQ(optionsAt.x, 340);
     EXPECT_EQ(optionsAt.y, 40);
     EXPECT_EQ(g_bSkipTitleScreen, 0) << "the menu's entry clears it";
+}
+
+// The menu's screens for a person to look at: with DRIFT_GALLERY_DIR set (see
+// scripts/gallery), the title, the menu, each start-game dialog, the options, the
+// credits and the clear question are written there as PPM pictures.
+TEST_F(CMainMenuTest, Gallery)
+{
+    const char* dir = std::getenv("DRIFT_GALLERY_DIR");
+    if (!dir)
+        GTEST_SKIP() << "DRIFT_GALLERY_DIR is not set";
+    const std::string out = std::string(dir) + "/";
+    const std::string table = Record("Ann", 5120) + Record("Bob", 3400) + Record("Cid", 2210) + Record("Dee", 900) +
+                              Record("Eve", 12);
+    for (const char* mode : {"Classic", "Puzzle", "Tactics"})
+        kivtest::WriteBytes(m_folder / (std::string(mode) + ".dat"), table);
+    std::string modalShot; // the picture to take inside the next modal loop
+    int modalPasses = 0;
+    m_pApp->m_onFrame = [&] {
+        if (modalShot.empty())
+            return;
+        if (++modalPasses == 10) {
+            EXPECT_TRUE(WriteFrame(m_pApp->GetHandle(), out + modalShot));
+            PlatTestPushKey(m_pApp->GetHandle(), "Escape", 1, 0, 0);
+            PlatTestPushKey(m_pApp->GetHandle(), "Escape", 0, 0, 0);
+            modalShot.clear();
+        }
+    };
+    CMainMenu& menu = StartMenu();
+    {
+        // The title screen's picture, as it stands before the menu.
+        CxSprite title;
+        title.Load(BuildGamePath("$INSTALLPATH\\RES\\title_screen.tga"), 1);
+        title.SetZ(KIV_Z_TOP);
+        title.AttachTo(nullptr);
+        title.Show(0, 0, KIV_ANCHOR_TOPLEFT);
+        Pumps(3);
+        EXPECT_TRUE(WriteFrame(m_pApp->GetHandle(), out + "01-title.ppm"));
+        title.Destroy();
+    }
+    Pumps(30);
+    EXPECT_TRUE(WriteFrame(m_pApp->GetHandle(), out + "02-menu.ppm"));
+    const char* const names[] = {"03-start-classic.ppm", "04-start-puzzle.ppm", "05-start-tactics.ppm"};
+    for (int mode = 0; mode < 3; mode++) {
+        ClickAndSettle(menu, menu.GetModeButton(mode));
+        Pumps(3);
+        EXPECT_TRUE(WriteFrame(m_pApp->GetHandle(), out + names[mode]));
+    }
+    ClickAndSettle(menu, menu.GetOptionsButton());
+    Pumps(3);
+    EXPECT_TRUE(WriteFrame(m_pApp->GetHandle(), out + "06-options.ppm"));
+    modalPasses = 0;
+    modalShot = "07-credits.ppm";
+    Click(menu.GetOptionsDialog().GetCreditsButton());
+    Pumps(30);
+    EXPECT_TRUE(modalShot.empty());
+    modalPasses = 0;
+    modalShot = "08-clear-question.ppm";
+    Click(menu.GetOptionsDialog().GetClearButton());
+    Pumps(30);
+    EXPECT_TRUE(modalShot.empty());
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "Classic.dat")) << "answered no";
+    m_pApp->m_onFrame = nullptr;
 }
 
 } // namespace
