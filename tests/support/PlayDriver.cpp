@@ -192,6 +192,8 @@ bool PlayDriver::Start()
     g_pDriver = this;
     m_pApp->AddLoopCallback(DriverPass);
     SetRandomGenerator(m_options.seed, nullptr, nullptr);
+    // Straight on to the playfield, as a start-game dialog's Start pushes it.
+    m_pApp->PushRoom(1);
     for (int i = 0; i < 20 && !(Room() && m_pApp->GetCurrentRoom() == Room()); i++) {
         m_pApp->Pump();
         m_nPass++;
