@@ -1,7 +1,7 @@
 // The main menu in a running game on the test clock: dialog switching (another
 // mode's dialog while one is open, the open dialog's own button, a press during a
 // slide), the options' Cancel and OK, clearing the high scores after the question,
-// the sky's step rule, and a display restart from the options that skips the title
+// Alt+Enter, the sky's step rule, and a display restart from the options that skips the title
 // and opens the options at once without a fade.
 #include "game/app/CDriftfallApp.h"
 #include "game/app/CFader.h"
@@ -349,6 +349,23 @@ TEST_F(CMainMenuTest, ClearAsksThenDeletesTheThreeFilesAndReloadsTheTables)
         }
         EXPECT_EQ(menu.GetOpenDialog(), &options) << "the options stay open";
     }
+}
+
+TEST_F(CMainMenuTest, AltEnterRestartsInTheOtherDisplayMode)
+{
+    StartMenu();
+    void* window = m_pApp->GetHandle();
+    PlatTestPushKey(window, "Return", 1, 0, 0);
+    Pumps(3);
+    EXPECT_EQ(m_pApp->m_bRestart, 0) << "Enter alone does nothing";
+    PlatTestPushKey(window, "Left Alt", 1, PLAT_TEST_ALT, 0);
+    PlatTestPushKey(window, "Return", 1, PLAT_TEST_ALT, 0);
+    Pumps(3);
+    EXPECT_EQ(m_pApp->m_bRestart, 1);
+    EXPECT_EQ(m_pApp->GetConfig() & KIV_CFG_DIRECTDRAW, KIV_CFG_DIRECTDRAW);
+    int32_t written = -1;
+    m_pApp->GetInt("Engine", "UseDirectDraw", &written, -1);
+    EXPECT_EQ(written, 1);
 }
 
 TEST_F(CMainMenuTest, SkyStepsByItsFrequencyAndStandsStillWithoutOne)
