@@ -16,7 +16,6 @@
 
 namespace {
 
-const uint32_t kReadyMs = 2500;
 const uint32_t kGoMs = 500;
 const uint32_t kCascadeStepMs = 100;
 const int32_t kButtonClicked = 10;
