@@ -142,6 +142,9 @@ TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
     }
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(digests[0], digests[1]) << results[0];
+    // Also compared across builds: the normal and the sanitizer build play the same game.
+    RecordProperty("digest", std::to_string(digests[0]));
+    RecordProperty("results", results[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BotReplay, ::testing::Values(0, 1, 2),

@@ -48,8 +48,7 @@ bool Listed(const char* env, int32_t value)
 TEST(Tuning, DISABLED_EveryShippedLevel)
 {
     int failures = 0;
-    std::printf("%-8s %5s  %-10s %6s %8s  %-10s %6s  %s\n", "mode", "level", "bot", "ticks", "winTick", "idle",
-                "ticks", "holds");
+    bool header = false;
     for (int32_t mode = 0; mode < DRIFT_MODE_COUNT; mode++) {
         if (!Listed("KIV_TUNE_MODES", mode))
             continue;
@@ -59,6 +58,13 @@ TEST(Tuning, DISABLED_EveryShippedLevel)
         PlayDriver d(o);
         ASSERT_TRUE(d.Start()) << d.Failure();
         const int32_t levels = d.Room()->GetLevelCount();
+        if (!header) {
+            // Ticks count from the level's start (its 2.5 s of "Ready?" included);
+            // winTick is the playing tick of a linked chain, -1 for a meter win.
+            std::printf("\n%-8s %5s  %-10s %6s %8s  %-10s %6s  %s\n", "mode", "level", "bot", "ticks", "winTick",
+                        "idle", "ticks", "holds");
+            header = true;
+        }
         for (int32_t level = 1; level <= levels; level++) {
             if (!Listed("KIV_TUNE_LEVELS", level))
                 continue;
