@@ -12,6 +12,7 @@
 #include "tests/support/FileTestSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -276,6 +277,11 @@ void PlayDriver::PressKey(const char* keyName)
 {
     void* hwnd = m_pApp->GetHandle();
     PlatTestPushKey(hwnd, keyName, 1, 0, 0);
+    // A character key's character comes as typed text, as the input method gives it.
+    if (std::strlen(keyName) == 1 && std::isprint(static_cast<unsigned char>(keyName[0]))) {
+        const char typed[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(keyName[0]))), '\0'};
+        PlatTestPushText(hwnd, typed);
+    }
     PlatTestPushKey(hwnd, keyName, 0, 0, 0);
 }
 

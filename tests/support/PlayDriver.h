@@ -105,7 +105,8 @@ public:
     // colour; false when there is none of three or more (nothing clicked).
     bool ClickLargestCluster(int32_t colour = -1);
     void ClickBall(const ColoredBall& ball);
-    // A key by its platform name ("Pause", "Escape", "Y").
+    // A key by its platform name ("Pause", "Escape", "Y"); a character key also
+    // types its character.  At most passesPerTick messages per tick.
     void PressKey(const char* keyName);
     // One of the room's buttons (DRIFT_BTN_*), clicked at its centre.
     void PressButton(int32_t button);
