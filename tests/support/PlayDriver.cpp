@@ -217,6 +217,8 @@ void PlayDriver::BeginLevel(int32_t n)
     }
 }
 
+void PlayDriver::Reseed(uint32_t seed) { SetRandomGenerator(seed, nullptr, nullptr); }
+
 CGameRoom* PlayDriver::Room() const
 {
     return m_pApp ? dynamic_cast<CGameRoom*>(m_pApp->GetRoom(1)) : nullptr;

@@ -90,6 +90,8 @@ public:
     // A new game from level n (the intro answered as any dialog): the way the
     // bot and the tuning reach a level without winning the ones before.
     void BeginLevel(int32_t n);
+    // Seeds the random generator again (a level played from a seed of its own).
+    void Reseed(uint32_t seed);
 
     // --- Time. ---
     // n ticks: the clock moves by the room's tick period, then the passes run.
