@@ -12,6 +12,7 @@
 #include "tests/support/FileTestSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -218,6 +219,8 @@ void PlayDriver::BeginLevel(int32_t n)
     }
 }
 
+void PlayDriver::Reseed(uint32_t seed) { SetRandomGenerator(seed, nullptr, nullptr); }
+
 CGameRoom* PlayDriver::Room() const
 {
     return m_pApp ? dynamic_cast<CGameRoom*>(m_pApp->GetRoom(1)) : nullptr;
@@ -278,6 +281,11 @@ void PlayDriver::PressKey(const char* keyName)
 {
     void* hwnd = m_pApp->GetHandle();
     PlatTestPushKey(hwnd, keyName, 1, 0, 0);
+    // A character key's character comes as typed text, as the input method gives it.
+    if (std::strlen(keyName) == 1 && std::isprint(static_cast<unsigned char>(keyName[0]))) {
+        const char typed[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(keyName[0]))), '\0'};
+        PlatTestPushText(hwnd, typed);
+    }
     PlatTestPushKey(hwnd, keyName, 0, 0, 0);
 }
 

@@ -90,6 +90,8 @@ public:
     // A new game from level n (the intro answered as any dialog): the way the
     // bot and the tuning reach a level without winning the ones before.
     void BeginLevel(int32_t n);
+    // Seeds the random generator again (a level played from a seed of its own).
+    void Reseed(uint32_t seed);
 
     // --- Time. ---
     // n ticks: the clock moves by the room's tick period, then the passes run.
@@ -105,7 +107,8 @@ public:
     // colour; false when there is none of three or more (nothing clicked).
     bool ClickLargestCluster(int32_t colour = -1);
     void ClickBall(const ColoredBall& ball);
-    // A key by its platform name ("Pause", "Escape", "Y").
+    // A key by its platform name ("Pause", "Escape", "Y"); a character key also
+    // types its character.  At most passesPerTick messages per tick.
     void PressKey(const char* keyName);
     // One of the room's buttons (DRIFT_BTN_*), clicked at its centre.
     void PressButton(int32_t button);

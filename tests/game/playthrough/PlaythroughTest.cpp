@@ -49,11 +49,65 @@ TEST(Playthrough, ClassicLevelWonByLinkedEndBallsLeadsIntoLevel2)
 TEST(Playthrough, ClassicGameOverWhenTheFieldFills)
 {
     std::unique_ptr<PlayDriver> d = Begin(0, 3);
-    const LevelResult r = d->PlayLevel(kFiveMinutes, false);
+    // A slow player: a group every twenty seconds scores, but the field fills.
+    const LevelResult r = d->PlayLevel(kFiveMinutes, true, 500);
     ASSERT_EQ(r.outcome, playtest::LEVEL_LOST) << d->Failure();
+    ASSERT_FALSE(d->Dialogs().empty());
+    EXPECT_EQ(d->Dialogs().back().kind, playtest::DLG_GAME_OVER);
+    EXPECT_GT(d->Dialogs().back().score, 0);
     EXPECT_EQ(d->CountDialogs(playtest::DLG_END_LEVEL), 0);
+    EXPECT_EQ(d->CountDialogs(playtest::DLG_GAME_OVER), 1);
+    EXPECT_EQ(std::string(d->Room()->GetGameOverDialog().GetPlayerName()), "Bot") << "typed into the table";
     EXPECT_TRUE(d->StepUntil([](PlayDriver& p) { return p.State() == DRIFT_PLAY_IDLE; }, 10));
     EXPECT_EQ(d->Room()->GetBalls().GetCount(), d->Records().back().balls);
+    EXPECT_EQ(d->Failure(), "");
+}
+
+// The pause button and key, and the new-game button's question answered no, then yes.
+TEST(Playthrough, ButtonsKeysAndQuestionsGoThroughTheRealInput)
+{
+    std::unique_ptr<PlayDriver> d = Begin(0, 4);
+    int answers = 0;
+    d->SetDialogScript([&answers](const DialogEvent& e) {
+        if (e.kind == playtest::DLG_YES_NO)
+            return playtest::DialogReply{answers++ == 0 ? playtest::DialogReply::NO : playtest::DialogReply::YES, ""};
+        return playtest::DialogReply{playtest::DialogReply::OK, ""};
+    });
+    ASSERT_TRUE(d->StepUntil([](PlayDriver& p) { return p.State() == DRIFT_PLAY_PLAYING; }, 200));
+    CGameRoom* room = d->Room();
+    const struct {
+        const char* what;
+        int32_t button; // or -1 for the Pause key
+        int32_t pauses; // the room's pause count after it
+        bool ticking;   // the playing tick count moves on
+    } steps[] = {
+        {"pause button", DRIFT_BTN_PAUSE, 1, false},
+        {"Pause key", -1, 0, true},
+        {"Pause key", -1, 1, false},
+        {"pause button", DRIFT_BTN_PAUSE, 0, true},
+    };
+    for (const auto& s : steps) {
+        if (s.button >= 0)
+            d->PressButton(s.button);
+        else
+            d->PressKey("Pause");
+        d->Step(2);
+        const int32_t before = room->GetPlayTicks();
+        d->Step(10);
+        EXPECT_EQ(room->GetPauseCount(), s.pauses) << s.what;
+        EXPECT_EQ(room->GetPlayTicks() > before, s.ticking) << s.what;
+    }
+    const int intros = d->CountDialogs(playtest::DLG_INTRO);
+    d->PressButton(DRIFT_BTN_NEW_GAME);
+    d->Step(3);
+    EXPECT_EQ(d->CountDialogs(playtest::DLG_YES_NO), 1);
+    EXPECT_EQ(d->State(), DRIFT_PLAY_PLAYING) << "no: the game goes on";
+    EXPECT_EQ(room->GetPauseCount(), 0);
+    d->PressButton(DRIFT_BTN_NEW_GAME);
+    d->Step(3);
+    EXPECT_EQ(d->CountDialogs(playtest::DLG_YES_NO), 2);
+    EXPECT_EQ(d->State(), DRIFT_PLAY_READY) << "yes: a new game";
+    EXPECT_EQ(d->CountDialogs(playtest::DLG_INTRO), intros + 1);
     EXPECT_EQ(d->Failure(), "");
 }
 
@@ -135,7 +189,7 @@ TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
             const LevelResult r = d->PlayLevel(kFiveMinutes);
             results[run] += std::to_string(level) + ":" + playtest::LevelOutcomeName(r.outcome) + "@" +
                             std::to_string(r.ticks) + " ";
-            EXPECT_NE(r.outcome, playtest::LEVEL_UNFINISHED) << "level " << level;
+            EXPECT_EQ(r.outcome, playtest::LEVEL_WON) << "level " << level;
         }
         EXPECT_EQ(d->Failure(), "");
         digests[run] = d->Digest();

@@ -68,8 +68,11 @@ TEST(Tuning, DISABLED_EveryShippedLevel)
         for (int32_t level = 1; level <= levels; level++) {
             if (!Listed("KIV_TUNE_LEVELS", level))
                 continue;
+            // Each row from its own seed: a change to one level leaves the others' games alone.
+            d.Reseed(o.seed + static_cast<uint32_t>(level));
             d.BeginLevel(level);
             const LevelResult bot = d.PlayLevel(kBotLimit);
+            d.Reseed(o.seed + static_cast<uint32_t>(level));
             d.BeginLevel(level);
             const LevelResult idle = d.PlayLevel(kIdleLimit, false);
             const bool holds = bot.outcome == playtest::LEVEL_WON && bot.firstWinTick != 0 &&
