@@ -80,7 +80,7 @@ void GalleryPass()
     if (state == DRIFT_PLAY_PLAYING && g.driver->Tick() >= 300)
         g.Take("09-playfield.ppm");
     // A few passes into the first cascade.
-    if (g.cascadePasses < 0 && (state == DRIFT_PLAY_CASCADE || g.driver->Room()->GetCascadeCount() > 0))
+    if (g.cascadePasses < 0 && state == DRIFT_PLAY_CASCADE)
         g.cascadePasses = 0;
     if (g.cascadePasses >= 0 && ++g.cascadePasses == 8)
         g.Take("10-cascade.ppm");
@@ -105,7 +105,10 @@ TEST(PlayGallery, Gallery)
         uint32_t seed;
         int clickEvery; // ticks between the bot's clicks
         const char* last; // the game's last picture
-    } games[] = {{2, 5, 5, "11-end-level.ppm"}, {0, 3, 150, "12-game-over.ppm"}}; // a Tactics meter win with its cascade; a slow player losing a Classic game with points
+    } games[] = {
+        {0, 7, 5, "10-cascade.ppm"},       // a quick Classic player filling the meter: the "DRIFTFALL!!" cascade
+        {2, 5, 5, "11-end-level.ppm"},     // a Tactics meter win
+        {0, 3, 150, "12-game-over.ppm"}}; // a slow player losing a Classic game with points
     for (const auto& game : games) {
         PlayDriver::Options o;
         o.mode = game.mode;
