@@ -7,6 +7,7 @@
 #include "app/screen/CxScreenSurface.h"
 #include "foundation/kivmisc.h"
 #include "graphics/CxSurf.h"
+#include "platform/PlatDisplayCheck.h"
 #include "platform/PlatGdi.h"
 #include "platform/PlatWindow.h"
 
@@ -228,6 +229,11 @@ void CxWindowApp::CreateMainWindow(const CxRect* pRect)
         rc.bottom = rc.top + h - 1;
     }
 
+    if (!PlatDisplayAvailable()) {
+        SetError(this, KIV_ERR_UNKNOWN, "No display found: DISPLAY and WAYLAND_DISPLAY are not set and no video "
+                                        "driver is chosen (SDL_VIDEODRIVER)");
+        return;
+    }
     m_hWnd = PlatCreateWindow(m_szAppName, m_szAppName, style, rc.left, rc.top, rc.Width(), rc.Height());
     if (!m_hWnd) {
         SetError(this, KIV_ERR_UNKNOWN, "Unable to CreateWindow(%s)", m_szAppName);

@@ -1,0 +1,155 @@
+// The game's application.
+#include "game/app/CDriftfallApp.h"
+#include "game/app/CMenuStandIn.h"
+#include "game/app/CTitleScreen.h"
+#include "game/rooms/CGameRoom.h"
+#include "app/frame/KivGamePath.h"
+#include "app/sound/CxWave.h"
+#include "graphics/CxFont.h"
+#include "graphics/KivImageFilters.h"
+
+#include <cstdio>
+#include <new>
+
+int g_bSkipTitleScreen = 0;
+int32_t g_nGameMode = 0;
+
+const char* GetGameModeName(int32_t nMode)
+{
+    static const char* const kNames[DRIFT_MODE_COUNT] = {"Classic", "Puzzle", "Tactics"};
+    return nMode >= 0 && nMode < DRIFT_MODE_COUNT ? kNames[nMode] : kNames[0];
+}
+
+namespace {
+
+const ST_APP_PARAMS kParams = {"Driftfall", "Driftfall.ini", 0, 0, 640, 480, 16, KIV_CFG_DIRECTDRAW};
+const int32_t kTitleTimeOut = 3000;
+const int32_t kMaxVolume = 127;
+
+} // namespace
+
+CDriftfallApp::CDriftfallApp() : CxGameApp(kParams), m_nSavedVolume(0), m_bActive(0), m_nGameFontID(0)
+{
+    // The game's own build stamp, "Mmm dd yyyy hh:mm:ss".
+    std::snprintf(m_szVersion, sizeof(m_szVersion), "%.63s", __DATE__ " " __TIME__);
+}
+
+CDriftfallApp::~CDriftfallApp() {}
+
+int32_t CDriftfallApp::Init()
+{
+    int32_t useDirectDraw = (m_dwConfig & KIV_CFG_DIRECTDRAW) ? 1 : 0;
+    GetInt("Engine", "UseDirectDraw", &useDirectDraw, useDirectDraw);
+    if (useDirectDraw == 0)
+        m_dwConfig = DRIFT_CFG_WINDOW;
+    return CxGameApp::Init();
+}
+
+int32_t CDriftfallApp::Start()
+{
+    StartSound(nullptr);
+    RegisterImageFilter(".tga", LoadTarga, nullptr);
+    RegisterFontFilter(".ttf", CreateFreeTypeFont);
+    LoadFont(BuildGamePath("$INSTALLPATH\\RES\\pakenham.ttf"), &m_nGameFontID);
+    CxGameApp::Start();
+    if (!g_bSkipTitleScreen)
+        ShowTitleScreen();
+    PushRoom(0);
+    return m_nError;
+}
+
+int32_t CDriftfallApp::Stop()
+{
+    CxGameApp::Stop();
+    RemoveFont(m_nGameFontID);
+    m_nGameFontID = 0;
+    UnregisterFontFilter("*");
+    UnregisterImageFilter("*");
+    StopSound();
+    return m_nError;
+}
+
+void CDriftfallApp::OnActivate()
+{
+    if (m_bActive)
+        return;
+    m_bActive = 1;
+    if (m_nSavedVolume != 0)
+        SetMasterVolume(m_nSavedVolume);
+    CxGameWindow* room = GetCurrentRoom();
+    if (room && room->GetPauseCount() > 0)
+        room->RemovePause();
+}
+
+void CDriftfallApp::OnDeactivate()
+{
+    if (!m_bActive)
+        return;
+    m_bActive = 0;
+    if (CxGameWindow* room = GetCurrentRoom())
+        room->AddPause();
+    // Only a volume of the sound library's scale is worth restoring later.
+    const int32_t volume = GetMasterVolume();
+    if (volume >= 0 && volume <= kMaxVolume)
+        m_nSavedVolume = volume;
+    SetMasterVolume(0);
+}
+
+CxGameWindow* CDriftfallApp::CreateRoom(int32_t nId)
+{
+    switch (nId) {
+    case 0:
+        return new (std::nothrow) CMenuStandIn;
+    case 1:
+        return new (std::nothrow) CGameRoom;
+    default:
+        return nullptr;
+    }
+}
+
+void CDriftfallApp::ToggleFullScreen()
+{
+    if (!(m_dwConfig & KIV_CFG_DIRECTDRAW)) {
+        m_dwConfig = KIV_CFG_DIRECTDRAW;
+        SetInt("Engine", "UseDirectDraw", 1);
+    } else {
+        if (GetDesktopDepth() <= 8)
+            return; // a window needs more colours than the desktop has
+        m_dwConfig = DRIFT_CFG_WINDOW;
+        SetInt("Engine", "UseDirectDraw", 0);
+    }
+    OnQuit(); // the current room ends the dialog that asked for the switch
+    m_bQuit = 1;
+    m_bRestart = 1;
+}
+
+void CDriftfallApp::ShowTitleScreen()
+{
+    CTitleScreen title;
+    int32_t timeOut = kTitleTimeOut;
+    GetInt("Driftfall", "TitleScreenTimeOut", &timeOut, kTitleTimeOut);
+    title.GetTimer().Start(static_cast<uint32_t>(timeOut));
+    title.Load(BuildGamePath("$INSTALLPATH\\RES\\title_screen.tga"), 1);
+    title.AttachTo(nullptr);
+    title.Show(0, 0, KIV_ANCHOR_TOPLEFT);
+    title.DoModal();
+    title.Hide();
+    title.Detach();
+    title.FreeImage();
+}
+
+int32_t CDriftfallApp::GetGameFontID()
+{
+    CDriftfallApp* app = dynamic_cast<CDriftfallApp*>(g_pApp);
+    if (app && app->m_nGameFontID != 0 && FindFont(app->m_nGameFontID))
+        return app->m_nGameFontID;
+    return -1;
+}
+
+int32_t CDriftfallApp::GameColor(int32_t r, int32_t g, int32_t b)
+{
+    CxWindowApp* app = CxWindowApp::GetWindowApp();
+    if (app && app->GetScreen())
+        return static_cast<int32_t>(app->MakeScreenColor(r, g, b));
+    return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+}

@@ -1,0 +1,6 @@
+// The mode rules reader.
+#include "game/data/CMyIniFile.h"
+
+CMyIniFile::CMyIniFile() {}
+
+CMyIniFile::~CMyIniFile() {}
