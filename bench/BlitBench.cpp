@@ -20,8 +20,8 @@ namespace {
 
 const int kWidth = 640, kHeight = 480;
 const double kMegapixels = kWidth * kHeight / 1e6;
-const uint16_t kKey = 0xF81F;  // magenta: the transparent colour
-const int kFadeAlpha = 100;    // constant alpha of the blend
+const uint16_t kKey = 0xF81F; // magenta: the transparent colour
+const int kFadeAlpha = 100;   // constant alpha of the blend
 
 // One source and one destination, each seen as an engine surface and as an SDL
 // surface over the same pixel memory.
@@ -71,8 +71,8 @@ Surfaces& Shared()
 // Shown by the console as pixels per second with an SI prefix (G/s: 1000 MPix/s).
 void Rate(benchmark::State& state)
 {
-    state.counters["pixels"] = benchmark::Counter(kWidth * kHeight, benchmark::Counter::kIsRate |
-                                                                        benchmark::Counter::kIsIterationInvariant);
+    state.counters["pixels"] =
+        benchmark::Counter(kWidth * kHeight, benchmark::Counter::kIsRate | benchmark::Counter::kIsIterationInvariant);
 }
 
 // Copies for a while before the first measurement, so that the processor's clock has
@@ -159,10 +159,14 @@ const struct {
     const char* name;
     void (*fn)(benchmark::State&);
 } kBenchmarks[] = {
-    {"BM_OurCopy", BM_OurCopy},           {"BM_Memcpy", BM_Memcpy},
-    {"BM_SdlCopy", BM_SdlCopy},           {"BM_OurKeyedCopy", BM_OurKeyedCopy},
-    {"BM_SdlKeyedCopy", BM_SdlKeyedCopy}, {"BM_OurConstAlpha", BM_OurConstAlpha},
-    {"BM_SdlSurfaceAlpha", BM_SdlSurfaceAlpha}, {"BM_OurHalfMix", BM_OurHalfMix},
+    {"BM_OurCopy", BM_OurCopy},
+    {"BM_Memcpy", BM_Memcpy},
+    {"BM_SdlCopy", BM_SdlCopy},
+    {"BM_OurKeyedCopy", BM_OurKeyedCopy},
+    {"BM_SdlKeyedCopy", BM_SdlKeyedCopy},
+    {"BM_OurConstAlpha", BM_OurConstAlpha},
+    {"BM_SdlSurfaceAlpha", BM_SdlSurfaceAlpha},
+    {"BM_OurHalfMix", BM_OurHalfMix},
     {"BM_SdlSurfaceAlpha128", BM_SdlSurfaceAlpha128},
 };
 const int kRounds = 9;

@@ -14,7 +14,8 @@ namespace fuzzfile {
 
 inline const std::string& ProcessTag()
 {
-    static const std::string tag = std::to_string(std::random_device()()) + "_" + std::to_string(std::random_device()());
+    static const std::string tag =
+        std::to_string(std::random_device()()) + "_" + std::to_string(std::random_device()());
     return tag;
 }
 
