@@ -4,11 +4,12 @@
 // alpha of 128).  Prints megapixels per second, then the ratio ours / theirs of the
 // medians over interleaved rounds against its target.
 #include "graphics/CxSurf.h"
+#include "platform/PlatBenchBlit.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,11 +25,11 @@ const uint16_t kKey = 0xF81F; // magenta: the transparent colour
 const int kFadeAlpha = 100;   // constant alpha of the blend
 
 // One source and one destination, each seen as an engine surface and as an SDL
-// surface over the same pixel memory.
+// surface (through the platform's reference blitter) over the same pixel memory.
 struct Surfaces {
     CxDrawSurface src, dest;
-    SDL_Surface* sdlSrc = nullptr;
-    SDL_Surface* sdlDest = nullptr;
+    PlatBenchSurface* sdlSrc = nullptr;
+    PlatBenchSurface* sdlDest = nullptr;
 
     Surfaces()
     {
@@ -48,15 +49,13 @@ struct Surfaces {
                 d[x] = uint16_t((y * 31 / kHeight) << 11 | (x * 63 / kWidth) << 5 | 7);
             }
         }
-        sdlSrc = SDL_CreateRGBSurfaceWithFormatFrom(src.GetBits(), kWidth, kHeight, 16, src.GetPitch(),
-                                                    SDL_PIXELFORMAT_RGB565);
-        sdlDest = SDL_CreateRGBSurfaceWithFormatFrom(dest.GetBits(), kWidth, kHeight, 16, dest.GetPitch(),
-                                                     SDL_PIXELFORMAT_RGB565);
+        sdlSrc = PlatBenchWrap565(src.GetBits(), kWidth, kHeight, src.GetPitch());
+        sdlDest = PlatBenchWrap565(dest.GetBits(), kWidth, kHeight, dest.GetPitch());
     }
     ~Surfaces()
     {
-        SDL_FreeSurface(sdlSrc);
-        SDL_FreeSurface(sdlDest);
+        PlatBenchFree(sdlSrc);
+        PlatBenchFree(sdlDest);
         dest.Unlock();
         src.Unlock();
     }
@@ -81,8 +80,8 @@ void WarmUp()
 {
     Surfaces& s = Shared();
     const size_t bytes = size_t(s.src.GetPitch()) * kHeight;
-    const Uint64 end = SDL_GetTicks64() + 300;
-    while (SDL_GetTicks64() < end) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end) {
         std::memcpy(s.dest.GetBits(), s.src.GetBits(), bytes);
         benchmark::ClobberMemory();
     }
@@ -135,12 +134,14 @@ void BM_Memcpy(benchmark::State& state)
 void SdlBlit(benchmark::State& state, bool keyed, int alpha)
 {
     Surfaces& s = Shared();
-    SDL_SetColorKey(s.sdlSrc, keyed ? SDL_TRUE : SDL_FALSE, kKey);
-    SDL_SetSurfaceAlphaMod(s.sdlSrc, Uint8(alpha < 0 ? 255 : alpha));
-    SDL_SetSurfaceBlendMode(s.sdlSrc, alpha < 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!s.sdlSrc || !s.sdlDest) {
+        state.SkipWithError(PlatBenchError());
+        return;
+    }
+    PlatBenchSetBlitMode(s.sdlSrc, keyed, kKey, alpha);
     for (auto _ : state) {
-        if (SDL_BlitSurface(s.sdlSrc, nullptr, s.sdlDest, nullptr) != 0)
-            state.SkipWithError(SDL_GetError());
+        if (!PlatBenchBlit(s.sdlSrc, s.sdlDest))
+            state.SkipWithError(PlatBenchError());
         benchmark::ClobberMemory();
     }
     Rate(state);

@@ -11,13 +11,12 @@
 namespace {
 
 const int16_t kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 const int8_t kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
@@ -92,8 +91,7 @@ uint32_t BlockAlignFor(int32_t rate, int channels)
 }
 
 // "fmt " body of an IMA ADPCM file: the common fields, extra size 2, frames per block.
-void AdpcmFormat(uint8_t fmt[20], int channels, int32_t rate, uint32_t blockAlign,
-                 uint32_t perBlock)
+void AdpcmFormat(uint8_t fmt[20], int channels, int32_t rate, uint32_t blockAlign, uint32_t perBlock)
 {
     PlatPut16(fmt, PLAT_WAV_FORMAT_IMA_ADPCM);
     PlatPut16(fmt + 2, channels);
@@ -105,8 +103,7 @@ void AdpcmFormat(uint8_t fmt[20], int channels, int32_t rate, uint32_t blockAlig
     PlatPut16(fmt + 18, perBlock);
 }
 
-void EncodeBlock(const int16_t* frames, uint32_t count, uint32_t perBlock, int channels,
-                 Channel* state, uint8_t* block)
+void EncodeBlock(const int16_t* frames, uint32_t count, uint32_t perBlock, int channels, Channel* state, uint8_t* block)
 {
     for (int ch = 0; ch < channels; ++ch) {
         Channel& c = state[ch];
@@ -126,8 +123,8 @@ void EncodeBlock(const int16_t* frames, uint32_t count, uint32_t perBlock, int c
 
 } // namespace
 
-int PlatDecodeAdpcm(const uint8_t* data, size_t size, int channels, uint32_t blockAlign,
-                    uint32_t maxFrames, PlatPcm& out)
+int PlatDecodeAdpcm(const uint8_t* data, size_t size, int channels, uint32_t blockAlign, uint32_t maxFrames,
+                    PlatPcm& out)
 {
     out = PlatPcm{};
     if (channels < 1 || channels > 2)
@@ -145,8 +142,7 @@ int PlatDecodeAdpcm(const uint8_t* data, size_t size, int channels, uint32_t blo
         return PlatSoundFail("The ADPCM data hold no complete block");
     int16_t* frames = static_cast<int16_t*>(std::malloc(total * channels * sizeof(int16_t)));
     if (!frames)
-        return PlatSoundFail("Out of memory for %llu decoded frames",
-                             static_cast<unsigned long long>(total));
+        return PlatSoundFail("Out of memory for %llu decoded frames", static_cast<unsigned long long>(total));
 
     uint32_t made = 0;
     for (size_t at = 0; at < size && made < total; at += blockAlign) {
@@ -201,8 +197,8 @@ int PlatSoundCompressAdpcm(const PlatWavInfo* info, void** file, size_t* size)
     Channel state[2];
     for (size_t b = 0; b < blocks; ++b) {
         uint32_t first = static_cast<uint32_t>(b * perBlock);
-        EncodeBlock(pcm.frames + static_cast<size_t>(first) * channels, pcm.count - first, perBlock,
-                    channels, state, coded + b * blockAlign);
+        EncodeBlock(pcm.frames + static_cast<size_t>(first) * channels, pcm.count - first, perBlock, channels, state,
+                    coded + b * blockAlign);
     }
     uint8_t fmt[20];
     AdpcmFormat(fmt, channels, rate, blockAlign, perBlock);
@@ -219,8 +215,7 @@ int PlatSoundDecompressAdpcm(const PlatWavInfo* info, void** file, size_t* size)
     if (!info->adpcm || info->bits != 4)
         return PlatSoundFail("Only 4-bit IMA ADPCM data can be decompressed");
     PlatPcm pcm;
-    if (!PlatDecodeAdpcm(info->data, info->length, info->channels, info->blockAlign, info->samples,
-                         pcm))
+    if (!PlatDecodeAdpcm(info->data, info->length, info->channels, info->blockAlign, info->samples, pcm))
         return 0;
     uint8_t fmt[16];
     PlatPut16(fmt, PLAT_WAV_FORMAT_PCM);

@@ -1,5 +1,6 @@
 // The button message box over SDL_ShowMessageBox.
 #include "platform/PlatChoiceBox.h"
+#include "platform/PlatChoiceBoxInternal.h"
 
 #include <SDL.h>
 
@@ -9,25 +10,15 @@
 namespace {
 
 const int kMaxButtons = 8;
-const int kMaxQueued = 16;
-
-// Main thread only, like every window call.
-int g_queued[kMaxQueued];
-int g_queuedHead = 0;
-int g_queuedCount = 0;
-int g_asked = 0;
-char g_lastCaption[256];
-char g_lastText[256];
-char g_lastButtons[256];
 
 void Remember(const char* caption, const char* text, const char* const* buttons, int count)
 {
-    std::snprintf(g_lastCaption, sizeof g_lastCaption, "%s", caption);
-    std::snprintf(g_lastText, sizeof g_lastText, "%s", text);
-    g_lastButtons[0] = '\0';
+    std::snprintf(g_platChoiceCaption, sizeof g_platChoiceCaption, "%s", caption);
+    std::snprintf(g_platChoiceText, sizeof g_platChoiceText, "%s", text);
+    g_platChoiceButtons[0] = '\0';
     size_t used = 0;
-    for (int i = 0; i < count && used < sizeof g_lastButtons; i++) {
-        int n = std::snprintf(g_lastButtons + used, sizeof g_lastButtons - used, "%s%s", i ? "|" : "",
+    for (int i = 0; i < count && used < sizeof g_platChoiceButtons; i++) {
+        int n = std::snprintf(g_platChoiceButtons + used, sizeof g_platChoiceButtons - used, "%s%s", i ? "|" : "",
                               buttons[i] ? buttons[i] : "");
         if (n < 0)
             break;
@@ -37,16 +28,16 @@ void Remember(const char* caption, const char* text, const char* const* buttons,
 
 bool TakeQueued(int* answer)
 {
-    if (g_queuedCount == 0)
+    if (g_platChoiceCount == 0)
         return false;
-    *answer = g_queued[g_queuedHead];
-    g_queuedHead = (g_queuedHead + 1) % kMaxQueued;
-    g_queuedCount--;
+    *answer = g_platChoiceQueue[g_platChoiceHead];
+    g_platChoiceHead = (g_platChoiceHead + 1) % kPlatMaxQueuedChoices;
+    g_platChoiceCount--;
     return true;
 }
 
-bool ShowSdlBox(const char* caption, const char* text, const char* const* buttons, int count,
-                int defaultButton, int* answer)
+bool ShowSdlBox(const char* caption, const char* text, const char* const* buttons, int count, int defaultButton,
+                int* answer)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return false;
@@ -76,10 +67,17 @@ bool ShowSdlBox(const char* caption, const char* text, const char* const* button
 
 } // namespace
 
-int PlatChoiceBox(const char* caption, const char* text, const char* const* buttons, int count,
-                  int defaultButton)
+int g_platChoiceQueue[kPlatMaxQueuedChoices];
+int g_platChoiceHead = 0;
+int g_platChoiceCount = 0;
+int g_platChoiceAsked = 0;
+char g_platChoiceCaption[256];
+char g_platChoiceText[256];
+char g_platChoiceButtons[256];
+
+int PlatChoiceBox(const char* caption, const char* text, const char* const* buttons, int count, int defaultButton)
 {
-    g_asked++;
+    g_platChoiceAsked++;
     if (!caption)
         caption = "";
     if (!text)
@@ -97,30 +95,7 @@ int PlatChoiceBox(const char* caption, const char* text, const char* const* butt
     std::fprintf(stderr, "%s: %s [", caption, text);
     for (int i = 0; i < count; i++)
         std::fprintf(stderr, "%s%s", i ? " | " : "", buttons[i] ? buttons[i] : "");
-    std::fprintf(stderr, "] -> %s\n", defaultButton >= 0 && defaultButton < count && buttons[defaultButton]
-                                          ? buttons[defaultButton]
-                                          : "?");
+    std::fprintf(stderr, "] -> %s\n",
+                 defaultButton >= 0 && defaultButton < count && buttons[defaultButton] ? buttons[defaultButton] : "?");
     return answer;
 }
-
-void PlatTestQueueChoice(int answer)
-{
-    if (g_queuedCount == kMaxQueued)
-        return;
-    g_queued[(g_queuedHead + g_queuedCount) % kMaxQueued] = answer;
-    g_queuedCount++;
-}
-
-void PlatTestClearChoices()
-{
-    g_queuedHead = 0;
-    g_queuedCount = 0;
-    g_asked = 0;
-    g_lastCaption[0] = g_lastText[0] = g_lastButtons[0] = '\0';
-}
-
-int PlatTestChoiceBoxCount() { return g_asked; }
-
-const char* PlatTestLastChoiceCaption() { return g_lastCaption; }
-const char* PlatTestLastChoiceText() { return g_lastText; }
-const char* PlatTestLastChoiceButtons() { return g_lastButtons; }

@@ -7,10 +7,10 @@
 // the driver refuses), caption, text and buttons go to the standard error and the
 // answer is defaultButton.  A queued test answer is taken instead of showing
 // anything.  Up to 8 buttons; count < 1 gives defaultButton.
-int PlatChoiceBox(const char* caption, const char* text, const char* const* buttons, int count,
-                  int defaultButton);
+int PlatChoiceBox(const char* caption, const char* text, const char* const* buttons, int count, int defaultButton);
 
-// Tests: the answers of the next boxes, first in first out (up to 16 waiting).
+// Tests (the test library kivplatform_testing): the answers of the next boxes, first
+// in first out (up to 16 waiting).
 void PlatTestQueueChoice(int answer);
 void PlatTestClearChoices();
 // The boxes asked so far (shown, answered from the queue or defaulted), and the

@@ -1,7 +1,7 @@
 // The full-screen layer's library, display objects, cooperative level, display
 // modes and their enumeration, and the creation of surfaces and palettes.
 #include "platform/PlatDDrawInternal.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindowInternal.h"
 
 #include <SDL.h>
@@ -29,8 +29,7 @@ struct ModeSize {
     int32_t width;
     int32_t height;
 };
-const ModeSize kModeSizes[] = {{320, 200}, {320, 240}, {640, 400},   {640, 480},
-                               {800, 600}, {1024, 768}, {1280, 1024}};
+const ModeSize kModeSizes[] = {{320, 200}, {320, 240}, {640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
 const int32_t kModeDepths[] = {8, 16, 24, 32};
 
 PlatDD* g_objects = nullptr;
@@ -67,8 +66,8 @@ size_t PitchOf(int32_t width, uint32_t bitCount, bool primary)
 
 bool RefreshOffered(int32_t rate) { return rate == 0 || rate == kListedRefresh; }
 
-PlatDDSurface* NewSurface(PlatDD* dd, int32_t width, int32_t height, const PlatDDPixelFormat& format,
-                          uint32_t caps, bool primary)
+PlatDDSurface* NewSurface(PlatDD* dd, int32_t width, int32_t height, const PlatDDPixelFormat& format, uint32_t caps,
+                          bool primary)
 {
     const size_t pitch = PitchOf(width, format.bitCount, primary);
     const size_t size = pitch * static_cast<size_t>(height);
@@ -107,8 +106,8 @@ PlatDDResult CreatePrimary(PlatDD* dd, PlatDDSurface** out)
         return PLAT_DDERR_NOEXCLUSIVEMODE;
     if (dd->primary)
         return PLAT_DDERR_PRIMARYSURFACEALREADYEXISTS;
-    PlatDDSurface* s = NewSurface(dd, dd->width, dd->height, dd->format,
-                                  PLAT_DDSCAPS_PRIMARYSURFACE | PLAT_DDSCAPS_VIDEOMEMORY, true);
+    PlatDDSurface* s =
+        NewSurface(dd, dd->width, dd->height, dd->format, PLAT_DDSCAPS_PRIMARYSURFACE | PLAT_DDSCAPS_VIDEOMEMORY, true);
     if (!s)
         return PLAT_DDERR_OUTOFMEMORY;
     s->modeId = dd->modeId;
@@ -122,8 +121,8 @@ PlatDDResult CreateOffscreen(PlatDD* dd, const PlatDDSurfaceDesc* desc, PlatDDSu
     if (PlatDDResult r = PlatDDInjected(PLAT_DDTEST_CREATESURFACE))
         return r;
     const uint32_t need = PLAT_DDSD_WIDTH | PLAT_DDSD_HEIGHT;
-    if ((desc->flags & need) != need || desc->width < 1 || desc->height < 1 ||
-        desc->width > kMaxSurfaceSide || desc->height > kMaxSurfaceSide)
+    if ((desc->flags & need) != need || desc->width < 1 || desc->height < 1 || desc->width > kMaxSurfaceSide ||
+        desc->height > kMaxSurfaceSide)
         return PLAT_DDERR_INVALIDPARAMS;
     PlatDDPixelFormat format;
     if (desc->flags & PLAT_DDSD_PIXELFORMAT) {
@@ -150,11 +149,16 @@ PlatDDResult CreateOffscreen(PlatDD* dd, const PlatDDSurfaceDesc* desc, PlatDDSu
 uint32_t PaletteSize(uint32_t caps)
 {
     switch (caps & (PLAT_DDPCAPS_1BIT | PLAT_DDPCAPS_2BIT | PLAT_DDPCAPS_4BIT | PLAT_DDPCAPS_8BIT)) {
-    case PLAT_DDPCAPS_1BIT: return 2;
-    case PLAT_DDPCAPS_2BIT: return 4;
-    case PLAT_DDPCAPS_4BIT: return 16;
-    case PLAT_DDPCAPS_8BIT: return 256;
-    default: return 0; // none, or more than one
+    case PLAT_DDPCAPS_1BIT:
+        return 2;
+    case PLAT_DDPCAPS_2BIT:
+        return 4;
+    case PLAT_DDPCAPS_4BIT:
+        return 16;
+    case PLAT_DDPCAPS_8BIT:
+        return 256;
+    default:
+        return 0; // none, or more than one
     }
 }
 
@@ -181,8 +185,7 @@ void LoseSurfacesOf(const PlatDD* dd)
             s->lost = true;
 }
 
-void FillDesc(PlatDDSurfaceDesc* out, int32_t width, int32_t height, const PlatDDPixelFormat& format,
-              int32_t refresh)
+void FillDesc(PlatDDSurfaceDesc* out, int32_t width, int32_t height, const PlatDDPixelFormat& format, int32_t refresh)
 {
     std::memset(out, 0, sizeof(*out));
     out->flags = PLAT_DDSD_WIDTH | PLAT_DDSD_HEIGHT | PLAT_DDSD_PIXELFORMAT | PLAT_DDSD_REFRESHRATE;
@@ -361,8 +364,8 @@ PlatDDResult PlatDDSetCooperativeLevel(PlatDD* dd, void* hwnd, uint32_t flags)
     return PLAT_DD_OK;
 }
 
-PlatDDResult PlatDDSetDisplayMode(PlatDD* dd, int32_t width, int32_t height, int32_t bitsPerPixel,
-                                  int32_t refreshRate, uint32_t flags)
+PlatDDResult PlatDDSetDisplayMode(PlatDD* dd, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t refreshRate,
+                                  uint32_t flags)
 {
     if (!PlatOnVideoThread())
         return PLAT_DDERR_WRONGTHREAD;
@@ -489,8 +492,7 @@ PlatDDResult PlatDDCreateSurface(PlatDD* dd, const PlatDDSurfaceDesc* desc, Plat
     return primary ? CreatePrimary(dd, out) : CreateOffscreen(dd, desc, out);
 }
 
-PlatDDResult PlatDDCreatePalette(PlatDD* dd, uint32_t caps, const PlatPaletteEntry* entries,
-                                 PlatDDPalette** out)
+PlatDDResult PlatDDCreatePalette(PlatDD* dd, uint32_t caps, const PlatPaletteEntry* entries, PlatDDPalette** out)
 {
     if (!out)
         return PLAT_DDERR_INVALIDPARAMS;

@@ -28,10 +28,10 @@ typedef int32_t PlatDDResult;
 enum : int32_t {
     PLAT_DD_OK = 0,
     PLAT_DDERR_GENERIC,
-    PLAT_DDERR_INVALIDOBJECT,  // not a live object of the layer
+    PLAT_DDERR_INVALIDOBJECT, // not a live object of the layer
     PLAT_DDERR_INVALIDPARAMS,
     PLAT_DDERR_OUTOFMEMORY,
-    PLAT_DDERR_WRONGTHREAD,    // a main-thread call from another thread
+    PLAT_DDERR_WRONGTHREAD, // a main-thread call from another thread
     PLAT_DDERR_NOEXCLUSIVEMODE,
     PLAT_DDERR_EXCLUSIVEMODEALREADYSET,
     PLAT_DDERR_UNSUPPORTEDMODE, // size, depth or refresh rate not offered
@@ -41,7 +41,7 @@ enum : int32_t {
     PLAT_DDERR_INVALIDRECT,
     PLAT_DDERR_NOCOLORKEY,
     PLAT_DDERR_SURFACELOST,
-    PLAT_DDERR_SURFACEBUSY,     // locked
+    PLAT_DDERR_SURFACEBUSY, // locked
     PLAT_DDERR_NOTLOCKED,
     PLAT_DDERR_WASSTILLDRAWING
 };
@@ -146,8 +146,8 @@ PlatDDResult PlatDDSetCooperativeLevel(PlatDD* dd, void* hwnd, uint32_t flags);
 // lists.  The window is sized to the mode (messages are sent as by
 // PlatSetWindowPos), goes desktop full screen and starts black.  A new mode loses
 // every surface made in the old one.  flags must be 0.  Main thread.
-PlatDDResult PlatDDSetDisplayMode(PlatDD* dd, int32_t width, int32_t height, int32_t bitsPerPixel,
-                                  int32_t refreshRate, uint32_t flags);
+PlatDDResult PlatDDSetDisplayMode(PlatDD* dd, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t refreshRate,
+                                  uint32_t flags);
 // The current mode: width, height, pixel format and refresh rate (PLAT_DDERR_GENERIC
 // before a mode is set).
 PlatDDResult PlatDDGetDisplayMode(PlatDD* dd, PlatDDSurfaceDesc* out);
@@ -155,7 +155,10 @@ PlatDDResult PlatDDGetDisplayMode(PlatDD* dd, PlatDDSurfaceDesc* out);
 // Calls fn once per mode offered (sizes up to the desktop's, each depth, the
 // refresh rate 60) while it returns PLAT_DDENUMRET_OK.  flags must be 0.  The layer
 // holds no lock during the calls.  Main thread.
-enum : int32_t { PLAT_DDENUMRET_CANCEL = 0, PLAT_DDENUMRET_OK = 1 };
+enum : int32_t {
+    PLAT_DDENUMRET_CANCEL = 0,
+    PLAT_DDENUMRET_OK = 1
+};
 typedef int32_t (*PlatDDEnumModesFunc)(const PlatDDSurfaceDesc* mode, void* user);
 PlatDDResult PlatDDEnumDisplayModes(PlatDD* dd, uint32_t flags, PlatDDEnumModesFunc fn, void* user);
 
@@ -177,8 +180,7 @@ enum : uint32_t {
 };
 // A palette of 2, 4, 16 or 256 entries copied from entries (red, green, blue,
 // flags records).
-PlatDDResult PlatDDCreatePalette(PlatDD* dd, uint32_t caps, const PlatPaletteEntry* entries,
-                                 PlatDDPalette** out);
+PlatDDResult PlatDDCreatePalette(PlatDD* dd, uint32_t caps, const PlatPaletteEntry* entries, PlatDDPalette** out);
 
 // Drops one reference and returns how many are left.  Surfaces and palettes hold
 // one each on their display object; the last release gives the display back and
@@ -201,15 +203,18 @@ PlatDDResult PlatDDSurfaceGetDesc(PlatDDSurface* s, PlatDDSurfaceDesc* out);
 // pixel address.  Lost: PLAT_DDERR_SURFACELOST; locked already: SURFACEBUSY.
 // flags: 0, or PLAT_DDLOCK_WAIT to wait out a busy device instead of returning
 // PLAT_DDERR_WASSTILLDRAWING.
-enum : uint32_t { PLAT_DDLOCK_WAIT = 0x00000001 };
-PlatDDResult PlatDDSurfaceLock(PlatDDSurface* s, const PlatRect* rect, PlatDDSurfaceDesc* out,
-                               uint32_t flags);
+enum : uint32_t {
+    PLAT_DDLOCK_WAIT = 0x00000001
+};
+PlatDDResult PlatDDSurfaceLock(PlatDDSurface* s, const PlatRect* rect, PlatDDSurfaceDesc* out, uint32_t flags);
 // rect must be null.  The pixel address is invalid afterwards.
 PlatDDResult PlatDDSurfaceUnlock(PlatDDSurface* s, const PlatRect* rect);
 
 // Source colour key: pixels of a raw value in [low, high] are not copied by a
 // keyed fast copy.  A null key removes it.
-enum : uint32_t { PLAT_DDCKEY_SRCBLT = 0x00000008 };
+enum : uint32_t {
+    PLAT_DDCKEY_SRCBLT = 0x00000008
+};
 struct PlatDDColorKey {
     uint32_t low;
     uint32_t high;
@@ -231,8 +236,8 @@ enum : uint32_t {
     PLAT_DDBLTFAST_SRCCOLORKEY = 0x00000001,
     PLAT_DDBLTFAST_WAIT = 0x00000010
 };
-PlatDDResult PlatDDSurfaceBltFast(PlatDDSurface* dst, int32_t x, int32_t y, PlatDDSurface* src,
-                                  const PlatRect* srcRect, uint32_t flags);
+PlatDDResult PlatDDSurfaceBltFast(PlatDDSurface* dst, int32_t x, int32_t y, PlatDDSurface* src, const PlatRect* srcRect,
+                                  uint32_t flags);
 
 // PLAT_DD_OK, or PLAT_DDERR_SURFACELOST when the surface must be restored.
 PlatDDResult PlatDDSurfaceIsLost(PlatDDSurface* s);

@@ -57,8 +57,8 @@ struct PlatDDSurface {
     uint32_t keyHigh;
     PlatDDPalette* palette;
     // The primary only:
-    uint32_t modeId;         // the mode it was made in
-    PlatRect dirty;          // changed since it was last shown
+    uint32_t modeId;             // the mode it was made in
+    PlatRect dirty;              // changed since it was last shown
     PlatDDPalette* shownPalette; // palette and version of the last show
     uint32_t shownVersion;
 };
@@ -83,6 +83,20 @@ PlatWnd* PlatDDWindow(const PlatDD* dd);
 // Leaves desktop full screen when the layer entered it.  Main thread, lock not held.
 void PlatDDLeaveFullscreen(void* hwnd, uint32_t sdlId);
 
+// Injected failures and call counts per call kind, and the 16-bit masks of new
+// modes; the test library sets them.
+struct PlatDDInjection {
+    PlatDDResult result;
+    int32_t remaining; // < 0: without end
+    uint32_t calls;
+};
+struct PlatDDTestState {
+    std::mutex lock;
+    PlatDDInjection calls[PLAT_DDTEST_CALLS];
+    uint32_t masks16[3] = {0xF800u, 0x07E0u, 0x001Fu};
+};
+PlatDDTestState& PlatDDTestStateOf();
+
 // Counts the call and returns the injected result (PLAT_DD_OK: none).  Lock not
 // needed.
 PlatDDResult PlatDDInjected(PlatDDTestCall call);
@@ -105,5 +119,5 @@ bool PlatDDFormatSame(const PlatDDPixelFormat& a, const PlatDDPixelFormat& b);
 PlatDDPixelFormat PlatDDDisplayFormat(int32_t bitsPerPixel, const uint32_t masks16[3]);
 // Copies w x h pixels from (sx, sy) of src to (dx, dy) of dst (one format, both
 // rectangles inside); with a key, source pixels in [low, high] are skipped.
-void PlatDDCopyPixels(PlatDDSurface* dst, int32_t dx, int32_t dy, const PlatDDSurface* src, int32_t sx,
-                      int32_t sy, int32_t w, int32_t h, bool keyed);
+void PlatDDCopyPixels(PlatDDSurface* dst, int32_t dx, int32_t dy, const PlatDDSurface* src, int32_t sx, int32_t sy,
+                      int32_t w, int32_t h, bool keyed);

@@ -5,17 +5,22 @@
 
 namespace {
 
-const uint32_t kIndexedFlags = PLAT_DDPF_PALETTEINDEXED1 | PLAT_DDPF_PALETTEINDEXED2 |
-                               PLAT_DDPF_PALETTEINDEXED4 | PLAT_DDPF_PALETTEINDEXED8;
+const uint32_t kIndexedFlags =
+    PLAT_DDPF_PALETTEINDEXED1 | PLAT_DDPF_PALETTEINDEXED2 | PLAT_DDPF_PALETTEINDEXED4 | PLAT_DDPF_PALETTEINDEXED8;
 
 uint32_t IndexedBits(uint32_t flags)
 {
     switch (flags & kIndexedFlags) {
-    case PLAT_DDPF_PALETTEINDEXED1: return 1;
-    case PLAT_DDPF_PALETTEINDEXED2: return 2;
-    case PLAT_DDPF_PALETTEINDEXED4: return 4;
-    case PLAT_DDPF_PALETTEINDEXED8: return 8;
-    default: return 0; // none, or more than one
+    case PLAT_DDPF_PALETTEINDEXED1:
+        return 1;
+    case PLAT_DDPF_PALETTEINDEXED2:
+        return 2;
+    case PLAT_DDPF_PALETTEINDEXED4:
+        return 4;
+    case PLAT_DDPF_PALETTEINDEXED8:
+        return 8;
+    default:
+        return 0; // none, or more than one
     }
 }
 
@@ -23,10 +28,14 @@ uint32_t IndexedBits(uint32_t flags)
 uint32_t GetRaw(const uint8_t* row, uint32_t bits, int32_t x)
 {
     switch (bits) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 2: return (row[x >> 2] >> (6 - 2 * (x & 3))) & 3u;
-    case 4: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
-    case 8: return row[x];
+    case 1:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 2:
+        return (row[x >> 2] >> (6 - 2 * (x & 3))) & 3u;
+    case 4:
+        return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
+    case 8:
+        return row[x];
     case 16: {
         const uint8_t* p = row + size_t(x) * 2;
         return uint32_t(p[0]) | uint32_t(p[1]) << 8;
@@ -50,9 +59,15 @@ void SetSubByte(uint8_t& b, uint32_t shift, uint32_t mask, uint32_t v)
 void SetRaw(uint8_t* row, uint32_t bits, int32_t x, uint32_t v)
 {
     switch (bits) {
-    case 1: SetSubByte(row[x >> 3], 7u - uint32_t(x & 7), 1u, v); return;
-    case 2: SetSubByte(row[x >> 2], 6u - 2u * uint32_t(x & 3), 3u, v); return;
-    case 4: SetSubByte(row[x >> 1], (x & 1) ? 0u : 4u, 0x0Fu, v); return;
+    case 1:
+        SetSubByte(row[x >> 3], 7u - uint32_t(x & 7), 1u, v);
+        return;
+    case 2:
+        SetSubByte(row[x >> 2], 6u - 2u * uint32_t(x & 3), 3u, v);
+        return;
+    case 4:
+        SetSubByte(row[x >> 1], (x & 1) ? 0u : 4u, 0x0Fu, v);
+        return;
     default: {
         uint8_t* p = row + size_t(x) * (bits / 8);
         for (uint32_t i = 0; i < bits / 8; ++i)
@@ -64,10 +79,7 @@ void SetRaw(uint8_t* row, uint32_t bits, int32_t x, uint32_t v)
 
 } // namespace
 
-size_t PlatDDRowBytes(int32_t width, uint32_t bitCount)
-{
-    return (static_cast<size_t>(width) * bitCount + 7u) / 8u;
-}
+size_t PlatDDRowBytes(int32_t width, uint32_t bitCount) { return (static_cast<size_t>(width) * bitCount + 7u) / 8u; }
 
 bool PlatDDFormatValid(const PlatDDPixelFormat& f)
 {
@@ -119,8 +131,8 @@ PlatDDPixelFormat PlatDDDisplayFormat(int32_t bitsPerPixel, const uint32_t masks
     return f;
 }
 
-void PlatDDCopyPixels(PlatDDSurface* dst, int32_t dx, int32_t dy, const PlatDDSurface* src, int32_t sx,
-                      int32_t sy, int32_t w, int32_t h, bool keyed)
+void PlatDDCopyPixels(PlatDDSurface* dst, int32_t dx, int32_t dy, const PlatDDSurface* src, int32_t sx, int32_t sy,
+                      int32_t w, int32_t h, bool keyed)
 {
     const uint32_t bits = src->format.bitCount;
     const bool same = dst == src;

@@ -1,7 +1,7 @@
 // The primary surface on screen: what changed on it goes into its window's
 // picture once per main-loop pass; renderer resets lose the surfaces.
 #include "platform/PlatDDrawInternal.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindowInternal.h"
 
 #include <SDL.h>
@@ -44,8 +44,8 @@ void MakeView(const PlatDDSurface* s, PlatBitmap* view)
         f.tableSize = 1u << f.bitCount;
         for (uint32_t i = 0; i < f.tableSize; ++i) {
             // Without a palette index i is grey i.
-            const PlatPaletteEntry e = s->palette ? s->palette->entries[i]
-                                                  : PlatPaletteEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+            const PlatPaletteEntry e =
+                s->palette ? s->palette->entries[i] : PlatPaletteEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0};
             f.table[i] = 0xFF000000u | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
         }
     }
@@ -59,9 +59,8 @@ void Show(PlatDDSurface* s, PlatFrame* frame)
     const uint32_t version = s->palette ? s->palette->version : 0u;
     if (s->palette != s->shownPalette || version != s->shownVersion)
         s->dirty = PlatRectMake(0, 0, s->width, s->height);
-    const PlatRect r = PlatRectIntersect(
-        s->dirty, PlatRectMake(0, 0, frame->width < s->width ? frame->width : s->width,
-                               frame->height < s->height ? frame->height : s->height));
+    const PlatRect r = PlatRectIntersect(s->dirty, PlatRectMake(0, 0, frame->width < s->width ? frame->width : s->width,
+                                                                frame->height < s->height ? frame->height : s->height));
     s->dirty = PlatRectNone();
     s->shownPalette = s->palette;
     s->shownVersion = version;

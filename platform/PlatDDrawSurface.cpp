@@ -1,7 +1,7 @@
 // Surfaces and palettes of the full-screen layer: descriptions, lock and unlock,
 // colour keys, palettes, the fast copy, loss and restore.
 #include "platform/PlatDDrawInternal.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 
 #include <cstring>
 
@@ -146,8 +146,8 @@ PlatDDResult PlatDDSurfaceSetPalette(PlatDDSurface* s, PlatDDPalette* palette)
     return PLAT_DD_OK;
 }
 
-PlatDDResult PlatDDSurfaceBltFast(PlatDDSurface* dst, int32_t x, int32_t y, PlatDDSurface* src,
-                                  const PlatRect* srcRect, uint32_t flags)
+PlatDDResult PlatDDSurfaceBltFast(PlatDDSurface* dst, int32_t x, int32_t y, PlatDDSurface* src, const PlatRect* srcRect,
+                                  uint32_t flags)
 {
     PlatDDGuard lock(PlatDDMutex());
     if (!Live(dst) || !PlatDDFindSurface(src))

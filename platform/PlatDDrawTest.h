@@ -44,5 +44,4 @@ void PlatDDTestSet16BitMasks(uint32_t red, uint32_t green, uint32_t blue);
 
 // Whether the window is in desktop full screen and the size of the picture its
 // renderer scales to the screen (0 when it has no renderer).  0 for a non-window.
-int PlatDDTestWindowState(void* hwnd, int* fullscreen, int32_t* logicalWidth,
-                          int32_t* logicalHeight);
+int PlatDDTestWindowState(void* hwnd, int* fullscreen, int32_t* logicalWidth, int32_t* logicalHeight);

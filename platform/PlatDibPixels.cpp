@@ -205,8 +205,7 @@ void PlatDibWriteRow(PlatBitmap* b, int32_t y, int32_t x, int32_t n, const uint3
     }
 }
 
-void PlatDibCopyRaw(PlatBitmap* dst, int32_t dy, int32_t dx, const PlatBitmap* src, int32_t sy,
-                    int32_t sx, int32_t n)
+void PlatDibCopyRaw(PlatBitmap* dst, int32_t dy, int32_t dx, const PlatBitmap* src, int32_t sy, int32_t sx, int32_t n)
 {
     uint8_t* d = RowAddress(dst, dy);
     const uint8_t* s = RowAddress(src, sy);

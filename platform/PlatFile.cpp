@@ -60,10 +60,7 @@ int FindNoCase(const char* folder, const char* name, char* match, size_t matchSi
     return found;
 }
 
-int IsDotName(const char* name)
-{
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-}
+int IsDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 } // namespace
 

@@ -88,12 +88,12 @@ struct PlatSystemTime {
 };
 
 struct PlatDirEntry {
-    char name[256];            // the name on disk (longer names are skipped)
-    uint32_t attributes;       // PLAT_ATTR_* bits
-    uint32_t size;             // low 32 bits of the size in bytes (0 for folders)
-    PlatSystemTime lastWrite;  // last modification, UTC
-    int isSymlink;             // 1 when the entry is a symbolic link: scans must not
-                               // descend into it, so a link loop cannot trap them
+    char name[256];           // the name on disk (longer names are skipped)
+    uint32_t attributes;      // PLAT_ATTR_* bits
+    uint32_t size;            // low 32 bits of the size in bytes (0 for folders)
+    PlatSystemTime lastWrite; // last modification, UTC
+    int isSymlink;            // 1 when the entry is a symbolic link: scans must not
+                              // descend into it, so a link loop cannot trap them
 };
 
 // Lists one folder (the path resolved as above).  "." and ".." are listed like

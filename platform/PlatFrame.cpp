@@ -1,6 +1,6 @@
 // The per-window picture: CPU frame, streaming texture, render and present.
-#include "platform/PlatFrame.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatFrameInternal.h"
+#include "platform/PlatRectInternal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +24,7 @@ SDL_Texture* NewTexture(SDL_Renderer* renderer, int32_t width, int32_t height)
     if (!renderer)
         return nullptr;
     SDL_RenderSetLogicalSize(renderer, width, height);
-    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                             width, height);
+    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
 } // namespace
@@ -81,10 +80,7 @@ int PlatFrameResize(PlatFrame* frame, int32_t width, int32_t height)
     return 1;
 }
 
-void PlatFrameTouch(PlatFrame* frame, const PlatRect& rect)
-{
-    frame->dirty = PlatRectUnion(frame->dirty, rect);
-}
+void PlatFrameTouch(PlatFrame* frame, const PlatRect& rect) { frame->dirty = PlatRectUnion(frame->dirty, rect); }
 
 void PlatFramePresent(PlatFrame* frame)
 {
@@ -94,14 +90,12 @@ void PlatFramePresent(PlatFrame* frame)
     if (!PlatRectEmpty(d)) {
         const size_t w = static_cast<size_t>(d.right - d.left);
         for (int32_t y = d.top; y < d.bottom; ++y) {
-            size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame->width) +
-                        static_cast<size_t>(d.left);
+            size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame->width) + static_cast<size_t>(d.left);
             std::memcpy(frame->presented + at, frame->pixels + at, w * sizeof(uint32_t));
         }
         if (frame->texture) {
             SDL_Rect r{d.left, d.top, d.right - d.left, d.bottom - d.top};
-            SDL_UpdateTexture(frame->texture, &r, PlatFrameRow(frame, d.top) + d.left,
-                              frame->width * 4);
+            SDL_UpdateTexture(frame->texture, &r, PlatFrameRow(frame, d.top) + d.left, frame->width * 4);
         }
     }
     if (frame->renderer && frame->texture) {

@@ -2,7 +2,7 @@
 // window go into the window's frame (PlatFrame), which PlatPresent shows.
 #include "platform/PlatGdi.h"
 #include "platform/PlatGdiInternal.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindowInternal.h"
 
 #include <cstdlib>
@@ -21,11 +21,10 @@ PlatDC g_screenDC = {kDCMagic, nullptr, PLAT_DC_SCREEN, nullptr, nullptr, nullpt
 
 // The 20 static colours of the default palette, in its order.
 const PlatPaletteEntry kStaticColours[20] = {
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
 
 PlatPalette& DefaultPalette()
 {
@@ -103,10 +102,7 @@ void FreeDC(PlatDC* dc)
     delete dc;
 }
 
-uint32_t Argb(uint8_t r, uint8_t g, uint8_t b)
-{
-    return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-}
+uint32_t Argb(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b; }
 
 // Fills the colour table of a DIB of 8 bits or fewer; false when the palette
 // indices have no palette to index.
@@ -199,16 +195,16 @@ int64_t ClipSpan(int64_t& d, int64_t& s, int64_t n, int64_t sourceLength, int64_
     return n;
 }
 
-void CopyToWindow(PlatWnd* w, int32_t x, int32_t y, int32_t width, int32_t height,
-                  const PlatBitmap* src, int32_t sx, int32_t sy)
+void CopyToWindow(PlatWnd* w, int32_t x, int32_t y, int32_t width, int32_t height, const PlatBitmap* src, int32_t sx,
+                  int32_t sy)
 {
     for (int32_t i = 0; i < height; ++i)
         PlatDibReadRow(src, sy + i, sx, width, PlatFrameRow(&w->frame, y + i) + x);
     PlatFrameTouch(&w->frame, PlatRectMake(x, y, x + width, y + height));
 }
 
-void CopyBetweenBitmaps(PlatBitmap* dst, int32_t x, int32_t y, int32_t width, int32_t height,
-                        const PlatBitmap* src, int32_t sx, int32_t sy)
+void CopyBetweenBitmaps(PlatBitmap* dst, int32_t x, int32_t y, int32_t width, int32_t height, const PlatBitmap* src,
+                        int32_t sx, int32_t sy)
 {
     const bool raw = PlatDibFormatSame(dst->format, src->format);
     // Rows run upwards when a section copies onto a lower part of itself.
@@ -310,8 +306,7 @@ void PlatGdiDestroyWindowDC(PlatDC* dc)
 
 // ---- DIB sections ----
 
-PlatBitmap* PlatCreateDIBSection(PlatDC* dc, const PlatBitmapInfo* info, uint32_t usage,
-                                 void** bits)
+PlatBitmap* PlatCreateDIBSection(PlatDC* dc, const PlatBitmapInfo* info, uint32_t usage, void** bits)
 {
     if (bits)
         *bits = nullptr;
@@ -324,8 +319,7 @@ PlatBitmap* PlatCreateDIBSection(PlatDC* dc, const PlatBitmapInfo* info, uint32_
     if (!b)
         return nullptr;
     std::memset(b, 0, sizeof(*b));
-    if (!SetupFormat(&b->format, info) ||
-        (b->format.bitCount <= 8 && !FillTable(&b->format, dc, info, usage))) {
+    if (!SetupFormat(&b->format, info) || (b->format.bitCount <= 8 && !FillTable(&b->format, dc, info, usage))) {
         delete b;
         return nullptr;
     }
@@ -391,8 +385,8 @@ int PlatDeleteBitmap(PlatBitmap* bitmap)
     return 1;
 }
 
-int PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t width, int32_t height, PlatDC* src,
-               int32_t sx, int32_t sy, uint32_t rop)
+int PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t width, int32_t height, PlatDC* src, int32_t sx, int32_t sy,
+               uint32_t rop)
 {
     PlatDC* d = LiveDC(dst);
     PlatDC* s = LiveDC(src);
@@ -414,11 +408,9 @@ int PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t width, int32_t height,
     if (w <= 0 || h <= 0)
         return 1;
     if (d->kind == PLAT_DC_WINDOW)
-        CopyToWindow(d->window, int32_t(dx), int32_t(dy), int32_t(w), int32_t(h), sb, int32_t(fx),
-                     int32_t(fy));
+        CopyToWindow(d->window, int32_t(dx), int32_t(dy), int32_t(w), int32_t(h), sb, int32_t(fx), int32_t(fy));
     else
-        CopyBetweenBitmaps(d->bitmap, int32_t(dx), int32_t(dy), int32_t(w), int32_t(h), sb,
-                           int32_t(fx), int32_t(fy));
+        CopyBetweenBitmaps(d->bitmap, int32_t(dx), int32_t(dy), int32_t(w), int32_t(h), sb, int32_t(fx), int32_t(fy));
     return 1;
 }
 
@@ -438,8 +430,7 @@ PlatPalette* PlatCreatePalette(uint16_t version, uint16_t count, const PlatPalet
     return p;
 }
 
-uint32_t PlatGetPaletteEntries(PlatPalette* palette, uint32_t start, uint32_t count,
-                               PlatPaletteEntry* out)
+uint32_t PlatGetPaletteEntries(PlatPalette* palette, uint32_t start, uint32_t count, PlatPaletteEntry* out)
 {
     PlatPalette* p = ValidPalette(palette);
     if (!p || !out || start >= p->count)

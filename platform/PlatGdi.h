@@ -40,7 +40,7 @@ struct PlatBitmapInfoHeader {
     int32_t width;
     int32_t height; // > 0: rows stored bottom-up; < 0: top-down
     uint16_t planes;
-    uint16_t bitCount; // 1, 4, 8, 16, 24 or 32
+    uint16_t bitCount;    // 1, 4, 8, 16, 24 or 32
     uint32_t compression; // PLAT_BI_RGB, or PLAT_BI_BITFIELDS for 16 and 32 bits
     uint32_t sizeImage;
     int32_t xPelsPerMeter;
@@ -61,8 +61,8 @@ struct PlatBitmapInfo {
 };
 
 enum {
-    PLAT_BI_RGB = 0,       // 16 bits: x-5-5-5; 32 bits: x-8-8-8; 24 bits: blue, green, red bytes
-    PLAT_BI_BITFIELDS = 3  // 16 or 32 bits with the masks given
+    PLAT_BI_RGB = 0,      // 16 bits: x-5-5-5; 32 bits: x-8-8-8; 24 bits: blue, green, red bytes
+    PLAT_BI_BITFIELDS = 3 // 16 or 32 bits with the masks given
 };
 
 enum {
@@ -81,7 +81,9 @@ enum {
 };
 
 // The only raster operation: copy the source.
-enum { PLAT_SRCCOPY = 0x00CC0020u };
+enum {
+    PLAT_SRCCOPY = 0x00CC0020u
+};
 
 // ---- device contexts ----
 
@@ -108,8 +110,7 @@ int PlatDeleteDC(PlatDC* dc);
 // is needed for PLAT_DIB_PAL_COLORS only: indices past its palette give black.
 // Null (and *bits null) for a bad header (width <= 0, height 0, unknown depth or
 // compression, masks that are zero, overlapping or not contiguous) or no memory.
-PlatBitmap* PlatCreateDIBSection(PlatDC* dc, const PlatBitmapInfo* info, uint32_t usage,
-                                 void** bits);
+PlatBitmap* PlatCreateDIBSection(PlatDC* dc, const PlatBitmapInfo* info, uint32_t usage, void** bits);
 // Bytes per row of the section (its real pitch, whole 32-bit words).
 size_t PlatGetDibPitch(PlatBitmap* bitmap);
 // Selects the bitmap into a memory context; returns the one selected before, or
@@ -126,16 +127,15 @@ int PlatDeleteBitmap(PlatBitmap* bitmap);
 // itself); memory to a window writes into the window's picture, converting 8 bits
 // or fewer through the section's colour table.  Returns 0 for a raster operation
 // other than PLAT_SRCCOPY, a window source, or the screen as destination.
-int PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t width, int32_t height, PlatDC* src,
-               int32_t sx, int32_t sy, uint32_t rop);
+int PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t width, int32_t height, PlatDC* src, int32_t sx, int32_t sy,
+               uint32_t rop);
 
 // ---- palettes ----
 
 // A logical palette of count entries (1 to 256; version 0x300).  Null on failure.
 PlatPalette* PlatCreatePalette(uint16_t version, uint16_t count, const PlatPaletteEntry* entries);
 // Copies entries [start, start + count) out; returns how many were copied.
-uint32_t PlatGetPaletteEntries(PlatPalette* palette, uint32_t start, uint32_t count,
-                               PlatPaletteEntry* out);
+uint32_t PlatGetPaletteEntries(PlatPalette* palette, uint32_t start, uint32_t count, PlatPaletteEntry* out);
 // Selects the palette into a context; returns the previous one (the stock default
 // palette at first), or null for a bad argument.
 PlatPalette* PlatSelectPalette(PlatDC* dc, PlatPalette* palette, int forceBackground);

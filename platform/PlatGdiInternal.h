@@ -12,19 +12,19 @@ struct PlatWnd;
 // 8 bits or fewer, the colour table as 0xFFRRGGBB.
 struct PlatDibFormat {
     uint16_t bitCount;
-    uint32_t masks[3];    // red, green, blue (16 and 32 bits)
-    uint8_t shift[3];     // lowest bit of each mask
-    uint8_t bits[3];      // width of each mask
+    uint32_t masks[3];      // red, green, blue (16 and 32 bits)
+    uint8_t shift[3];       // lowest bit of each mask
+    uint8_t bits[3];        // width of each mask
     uint8_t expand[3][256]; // channel value -> 8 bits (for widths up to 8)
-    uint32_t table[256];  // colour table (8 bits or fewer)
+    uint32_t table[256];    // colour table (8 bits or fewer)
     uint32_t tableSize;
 };
 
 struct PlatBitmap {
     uint32_t magic;
     int32_t width;
-    int32_t height;  // rows, positive
-    bool bottomUp;   // first row in memory is the bottom one
+    int32_t height; // rows, positive
+    bool bottomUp;  // first row in memory is the bottom one
     PlatDibFormat format;
     uint8_t* bits;
     size_t pitch;
@@ -42,7 +42,11 @@ struct PlatPalette {
     bool stock;
 };
 
-enum PlatDCKind { PLAT_DC_SCREEN, PLAT_DC_WINDOW, PLAT_DC_MEMORY };
+enum PlatDCKind {
+    PLAT_DC_SCREEN,
+    PLAT_DC_WINDOW,
+    PLAT_DC_MEMORY
+};
 
 struct PlatDC {
     uint32_t magic;
@@ -63,5 +67,4 @@ void PlatDibReadRow(const PlatBitmap* b, int32_t y, int32_t x, int32_t n, uint32
 void PlatDibWriteRow(PlatBitmap* b, int32_t y, int32_t x, int32_t n, const uint32_t* in);
 // Raw copy of n pixels between rows of two bitmaps of one format (or within one
 // bitmap; overlapping spans are handled).
-void PlatDibCopyRaw(PlatBitmap* dst, int32_t dy, int32_t dx, const PlatBitmap* src, int32_t sy,
-                    int32_t sx, int32_t n);
+void PlatDibCopyRaw(PlatBitmap* dst, int32_t dy, int32_t dx, const PlatBitmap* src, int32_t sy, int32_t sx, int32_t n);

@@ -1,5 +1,6 @@
 // POSIX implementation of the tick count, sleep, thread ids and named mutexes.
 #include "platform/PlatKernel.h"
+#include "platform/PlatKernelInternal.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,34 +21,25 @@ std::chrono::steady_clock::time_point ProcessStart()
 // Taken at load time so the tick counts from process start, not from the first query.
 const auto g_startInit = ProcessStart();
 
-std::atomic<int> g_testClockOn{0};
-std::atomic<uint32_t> g_testClock{0};
 std::atomic<uint32_t> g_nextThreadId{1};
 
 } // namespace
 
+std::atomic<int> g_platTestClockOn{0};
+std::atomic<uint32_t> g_platTestClock{0};
+
 uint32_t PlatGetTickCount()
 {
-    if (g_testClockOn.load())
-        return g_testClock.load();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - ProcessStart()).count();
+    if (g_platTestClockOn.load())
+        return g_platTestClock.load();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ProcessStart())
+                  .count();
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
-void PlatSetTestClock(int enable, uint32_t startMs)
-{
-    g_testClock.store(startMs);
-    g_testClockOn.store(enable ? 1 : 0);
-}
+int PlatIsTestClock() { return g_platTestClockOn.load(); }
 
-void PlatAdvanceTestClock(uint32_t ms) { g_testClock.fetch_add(ms); }
-int PlatIsTestClock() { return g_testClockOn.load(); }
-
-void PlatSleep(uint32_t ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void PlatSleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint32_t PlatGetCurrentThreadId()
 {

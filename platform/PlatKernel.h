@@ -8,7 +8,8 @@
 // while the test clock is on.  Wraps like a 32-bit tick count.
 uint32_t PlatGetTickCount();
 // Test clock: while on, PlatGetTickCount returns its value and only
-// PlatAdvanceTestClock moves it.
+// PlatAdvanceTestClock moves it.  The two setters are in the test library
+// (kivplatform_testing): only test programs can call them.
 void PlatSetTestClock(int enable, uint32_t startMs);
 void PlatAdvanceTestClock(uint32_t ms);
 int PlatIsTestClock();

@@ -1,6 +1,6 @@
 // Key tables: SDL scancodes to Windows virtual keys and set-1 scan codes, and the
 // characters of key presses.
-#include "platform/PlatKeyMap.h"
+#include "platform/PlatKeyMapInternal.h"
 #include "platform/PlatWindow.h"
 
 namespace {
@@ -13,24 +13,42 @@ struct KeyEntry {
 };
 
 const KeyEntry kKeys[] = {
-    {SDL_SCANCODE_A, 'A', 0x1E, false}, {SDL_SCANCODE_B, 'B', 0x30, false},
-    {SDL_SCANCODE_C, 'C', 0x2E, false}, {SDL_SCANCODE_D, 'D', 0x20, false},
-    {SDL_SCANCODE_E, 'E', 0x12, false}, {SDL_SCANCODE_F, 'F', 0x21, false},
-    {SDL_SCANCODE_G, 'G', 0x22, false}, {SDL_SCANCODE_H, 'H', 0x23, false},
-    {SDL_SCANCODE_I, 'I', 0x17, false}, {SDL_SCANCODE_J, 'J', 0x24, false},
-    {SDL_SCANCODE_K, 'K', 0x25, false}, {SDL_SCANCODE_L, 'L', 0x26, false},
-    {SDL_SCANCODE_M, 'M', 0x32, false}, {SDL_SCANCODE_N, 'N', 0x31, false},
-    {SDL_SCANCODE_O, 'O', 0x18, false}, {SDL_SCANCODE_P, 'P', 0x19, false},
-    {SDL_SCANCODE_Q, 'Q', 0x10, false}, {SDL_SCANCODE_R, 'R', 0x13, false},
-    {SDL_SCANCODE_S, 'S', 0x1F, false}, {SDL_SCANCODE_T, 'T', 0x14, false},
-    {SDL_SCANCODE_U, 'U', 0x16, false}, {SDL_SCANCODE_V, 'V', 0x2F, false},
-    {SDL_SCANCODE_W, 'W', 0x11, false}, {SDL_SCANCODE_X, 'X', 0x2D, false},
-    {SDL_SCANCODE_Y, 'Y', 0x15, false}, {SDL_SCANCODE_Z, 'Z', 0x2C, false},
-    {SDL_SCANCODE_1, '1', 0x02, false}, {SDL_SCANCODE_2, '2', 0x03, false},
-    {SDL_SCANCODE_3, '3', 0x04, false}, {SDL_SCANCODE_4, '4', 0x05, false},
-    {SDL_SCANCODE_5, '5', 0x06, false}, {SDL_SCANCODE_6, '6', 0x07, false},
-    {SDL_SCANCODE_7, '7', 0x08, false}, {SDL_SCANCODE_8, '8', 0x09, false},
-    {SDL_SCANCODE_9, '9', 0x0A, false}, {SDL_SCANCODE_0, '0', 0x0B, false},
+    {SDL_SCANCODE_A, 'A', 0x1E, false},
+    {SDL_SCANCODE_B, 'B', 0x30, false},
+    {SDL_SCANCODE_C, 'C', 0x2E, false},
+    {SDL_SCANCODE_D, 'D', 0x20, false},
+    {SDL_SCANCODE_E, 'E', 0x12, false},
+    {SDL_SCANCODE_F, 'F', 0x21, false},
+    {SDL_SCANCODE_G, 'G', 0x22, false},
+    {SDL_SCANCODE_H, 'H', 0x23, false},
+    {SDL_SCANCODE_I, 'I', 0x17, false},
+    {SDL_SCANCODE_J, 'J', 0x24, false},
+    {SDL_SCANCODE_K, 'K', 0x25, false},
+    {SDL_SCANCODE_L, 'L', 0x26, false},
+    {SDL_SCANCODE_M, 'M', 0x32, false},
+    {SDL_SCANCODE_N, 'N', 0x31, false},
+    {SDL_SCANCODE_O, 'O', 0x18, false},
+    {SDL_SCANCODE_P, 'P', 0x19, false},
+    {SDL_SCANCODE_Q, 'Q', 0x10, false},
+    {SDL_SCANCODE_R, 'R', 0x13, false},
+    {SDL_SCANCODE_S, 'S', 0x1F, false},
+    {SDL_SCANCODE_T, 'T', 0x14, false},
+    {SDL_SCANCODE_U, 'U', 0x16, false},
+    {SDL_SCANCODE_V, 'V', 0x2F, false},
+    {SDL_SCANCODE_W, 'W', 0x11, false},
+    {SDL_SCANCODE_X, 'X', 0x2D, false},
+    {SDL_SCANCODE_Y, 'Y', 0x15, false},
+    {SDL_SCANCODE_Z, 'Z', 0x2C, false},
+    {SDL_SCANCODE_1, '1', 0x02, false},
+    {SDL_SCANCODE_2, '2', 0x03, false},
+    {SDL_SCANCODE_3, '3', 0x04, false},
+    {SDL_SCANCODE_4, '4', 0x05, false},
+    {SDL_SCANCODE_5, '5', 0x06, false},
+    {SDL_SCANCODE_6, '6', 0x07, false},
+    {SDL_SCANCODE_7, '7', 0x08, false},
+    {SDL_SCANCODE_8, '8', 0x09, false},
+    {SDL_SCANCODE_9, '9', 0x0A, false},
+    {SDL_SCANCODE_0, '0', 0x0B, false},
     {SDL_SCANCODE_RETURN, PLAT_VK_RETURN, 0x1C, false},
     {SDL_SCANCODE_ESCAPE, PLAT_VK_ESCAPE, 0x01, false},
     {SDL_SCANCODE_BACKSPACE, PLAT_VK_BACK, 0x0E, false},
@@ -50,12 +68,18 @@ const KeyEntry kKeys[] = {
     {SDL_SCANCODE_SLASH, PLAT_VK_OEM_2, 0x35, false},
     {SDL_SCANCODE_NONUSBACKSLASH, PLAT_VK_OEM_102, 0x56, false},
     {SDL_SCANCODE_CAPSLOCK, PLAT_VK_CAPITAL, 0x3A, false},
-    {SDL_SCANCODE_F1, 0x70, 0x3B, false}, {SDL_SCANCODE_F2, 0x71, 0x3C, false},
-    {SDL_SCANCODE_F3, 0x72, 0x3D, false}, {SDL_SCANCODE_F4, 0x73, 0x3E, false},
-    {SDL_SCANCODE_F5, 0x74, 0x3F, false}, {SDL_SCANCODE_F6, 0x75, 0x40, false},
-    {SDL_SCANCODE_F7, 0x76, 0x41, false}, {SDL_SCANCODE_F8, 0x77, 0x42, false},
-    {SDL_SCANCODE_F9, 0x78, 0x43, false}, {SDL_SCANCODE_F10, 0x79, 0x44, false},
-    {SDL_SCANCODE_F11, 0x7A, 0x57, false}, {SDL_SCANCODE_F12, 0x7B, 0x58, false},
+    {SDL_SCANCODE_F1, 0x70, 0x3B, false},
+    {SDL_SCANCODE_F2, 0x71, 0x3C, false},
+    {SDL_SCANCODE_F3, 0x72, 0x3D, false},
+    {SDL_SCANCODE_F4, 0x73, 0x3E, false},
+    {SDL_SCANCODE_F5, 0x74, 0x3F, false},
+    {SDL_SCANCODE_F6, 0x75, 0x40, false},
+    {SDL_SCANCODE_F7, 0x76, 0x41, false},
+    {SDL_SCANCODE_F8, 0x77, 0x42, false},
+    {SDL_SCANCODE_F9, 0x78, 0x43, false},
+    {SDL_SCANCODE_F10, 0x79, 0x44, false},
+    {SDL_SCANCODE_F11, 0x7A, 0x57, false},
+    {SDL_SCANCODE_F12, 0x7B, 0x58, false},
     {SDL_SCANCODE_PRINTSCREEN, PLAT_VK_SNAPSHOT, 0x37, true},
     {SDL_SCANCODE_SCROLLLOCK, PLAT_VK_SCROLL, 0x46, false},
     {SDL_SCANCODE_PAUSE, PLAT_VK_PAUSE, 0x45, false},
@@ -98,10 +122,9 @@ const KeyEntry kKeys[] = {
 };
 
 // The keypad's keys while Num Lock is off, in the order KP_1 .. KP_0, KP_PERIOD.
-const uint8_t kKeypadNavigation[11] = {PLAT_VK_END,  PLAT_VK_DOWN,  PLAT_VK_NEXT,
-                                       PLAT_VK_LEFT, PLAT_VK_CLEAR, PLAT_VK_RIGHT,
-                                       PLAT_VK_HOME, PLAT_VK_UP,    PLAT_VK_PRIOR,
-                                       PLAT_VK_INSERT, PLAT_VK_DELETE};
+const uint8_t kKeypadNavigation[11] = {PLAT_VK_END,   PLAT_VK_DOWN,   PLAT_VK_NEXT,  PLAT_VK_LEFT,
+                                       PLAT_VK_CLEAR, PLAT_VK_RIGHT,  PLAT_VK_HOME,  PLAT_VK_UP,
+                                       PLAT_VK_PRIOR, PLAT_VK_INSERT, PLAT_VK_DELETE};
 
 const KeyEntry* Find(SDL_Scancode scancode)
 {

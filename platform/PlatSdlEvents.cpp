@@ -1,7 +1,7 @@
 // The event pump: SDL events become window messages in the process queue, with
 // Windows' packing of points, key data and button flags.
-#include "platform/PlatKeyMap.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatKeyMapInternal.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindow.h"
 #include "platform/PlatWindowInternal.h"
 
@@ -12,9 +12,9 @@
 namespace {
 
 struct InputState {
-    uint16_t mods;        // SDL modifiers of the last key event
-    uint32_t buttons;     // PLAT_MK_*BUTTON held
-    int32_t x;            // last client point of the pointer
+    uint16_t mods;    // SDL modifiers of the last key event
+    uint32_t buttons; // PLAT_MK_*BUTTON held
+    int32_t x;        // last client point of the pointer
     int32_t y;
     uint32_t lastKeyData; // key data of the last key press, for its characters
     bool scanDown[SDL_NUM_SCANCODES];
@@ -49,8 +49,7 @@ PlatWnd* Target(uint32_t windowId)
 bool AnyDown(uint8_t vk, uint16_t mod)
 {
     for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
-        if (g_input.scanDown[s] &&
-            PlatKeyLookup(static_cast<SDL_Scancode>(s), SDLK_UNKNOWN, mod).vk == vk)
+        if (g_input.scanDown[s] && PlatKeyLookup(static_cast<SDL_Scancode>(s), SDLK_UNKNOWN, mod).vk == vk)
             return true;
     return false;
 }
@@ -79,20 +78,19 @@ void OnKey(const SDL_KeyboardEvent& e)
     // Alt is held for the Alt key's own release too; SDL has cleared it by then.
     const bool alt = (k.mod & KMOD_ALT) != 0 || info.vk == PLAT_VK_MENU;
     const bool previous = down ? e.repeat != 0 : true;
-    const uint32_t data = 1u | uint32_t(info.scan) << 16 | (info.extended ? 1u << 24 : 0u) |
-                          (alt ? 1u << 29 : 0u) | (previous ? 1u << 30 : 0u) |
-                          (down ? 0u : 1u << 31);
+    const uint32_t data = 1u | uint32_t(info.scan) << 16 | (info.extended ? 1u << 24 : 0u) | (alt ? 1u << 29 : 0u) |
+                          (previous ? 1u << 30 : 0u) | (down ? 0u : 1u << 31);
     const bool sys = alt || info.vk == PLAT_VK_F10;
-    const uint32_t message = down ? (sys ? PLAT_WM_SYSKEYDOWN : PLAT_WM_KEYDOWN)
-                                  : (sys ? PLAT_WM_SYSKEYUP : PLAT_WM_KEYUP);
+    const uint32_t message =
+        down ? (sys ? PLAT_WM_SYSKEYDOWN : PLAT_WM_KEYDOWN) : (sys ? PLAT_WM_SYSKEYUP : PLAT_WM_KEYUP);
     PlatPostMessage(w, message, info.vk, static_cast<intptr_t>(data));
     if (!down)
         return;
     g_input.lastKeyData = data;
     const int c = PlatKeyChar(k.scancode, k.sym, k.mod);
     if (c >= 0)
-        PlatPostMessage(w, (k.mod & KMOD_ALT) ? PLAT_WM_SYSCHAR : PLAT_WM_CHAR,
-                        static_cast<uintptr_t>(c), static_cast<intptr_t>(data));
+        PlatPostMessage(w, (k.mod & KMOD_ALT) ? PLAT_WM_SYSCHAR : PLAT_WM_CHAR, static_cast<uintptr_t>(c),
+                        static_cast<intptr_t>(data));
 }
 
 // Next code point of UTF-8 text (advances *p); malformed bytes give 0xFFFD.
@@ -196,8 +194,7 @@ void OnWheel(const SDL_MouseWheelEvent& e)
     if (delta == 0)
         return;
     const uintptr_t wParam = KeyFlags() | (static_cast<uintptr_t>(delta & 0xFFFF) << 16);
-    PlatPostMessage(w, PLAT_WM_MOUSEWHEEL, wParam,
-                    PlatMakeLParam(Clamp16(g_input.x), Clamp16(g_input.y)));
+    PlatPostMessage(w, PLAT_WM_MOUSEWHEEL, wParam, PlatMakeLParam(Clamp16(g_input.x), Clamp16(g_input.y)));
 }
 
 void OnWindowEvent(const SDL_WindowEvent& e)
@@ -318,7 +315,4 @@ bool PlatTakePendingQuit()
     return pending;
 }
 
-void PlatEventsReset()
-{
-    std::memset(&g_input, 0, sizeof(g_input));
-}
+void PlatEventsReset() { std::memset(&g_input, 0, sizeof(g_input)); }

@@ -1,6 +1,7 @@
 // SDL video start and stop, desktop queries, the screen saver and the system
 // cursors.
 #include "platform/PlatKernel.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 #include "platform/PlatWindowInternal.h"
 
@@ -82,10 +83,7 @@ void PlatVideoShutdown()
 
 bool PlatVideoIsUp() { return g_videoUp.load(); }
 
-bool PlatOnVideoThread()
-{
-    return g_videoUp.load() && g_videoThread.load() == PlatGetCurrentThreadId();
-}
+bool PlatOnVideoThread() { return g_videoUp.load() && g_videoThread.load() == PlatGetCurrentThreadId(); }
 
 int PlatDesktopMode(int32_t* width, int32_t* height, int32_t* bitsPerPixel)
 {

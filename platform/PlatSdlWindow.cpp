@@ -2,7 +2,7 @@
 // position and size, sending and dispatching, the default procedure, the update
 // region with its paint messages, flushing and presenting.
 #include "platform/PlatGdi.h"
-#include "platform/PlatRectUtil.h"
+#include "platform/PlatRectInternal.h"
 #include "platform/PlatWindow.h"
 #include "platform/PlatWindowInternal.h"
 
@@ -49,10 +49,7 @@ const ClassRecord* FindClass(const char* name)
 
 bool Alive(void* hwnd) { return PlatWndFromHandle(hwnd) != nullptr; }
 
-uintptr_t ActivateParam(uint32_t state, const PlatWnd* w)
-{
-    return state | (w->minimized ? 0x10000u : 0u);
-}
+uintptr_t ActivateParam(uint32_t state, const PlatWnd* w) { return state | (w->minimized ? 0x10000u : 0u); }
 
 intptr_t SizeParam(const PlatWnd* w) { return PlatMakeLParam(w->width, w->height); }
 intptr_t MoveParam(const PlatWnd* w) { return PlatMakeLParam(w->x, w->y); }
@@ -136,8 +133,7 @@ PlatWnd* PlatWndFromSdlId(uint32_t id)
 PlatWnd* PlatWndFirst() { return g_windows; }
 PlatWnd* PlatWndActive() { return g_active; }
 
-void PlatWndDeliver(PlatWnd* w, PlatDelivery how, uint32_t message, uintptr_t wParam,
-                    intptr_t lParam)
+void PlatWndDeliver(PlatWnd* w, PlatDelivery how, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     if (how == PLAT_POST)
         PlatPostMessage(w, message, wParam, lParam);
@@ -230,8 +226,8 @@ int PlatRegisterClass(const PlatWndClass* cls)
     return 0;
 }
 
-void* PlatCreateWindow(const char* className, const char* title, uint32_t style, int32_t x,
-                       int32_t y, int32_t width, int32_t height)
+void* PlatCreateWindow(const char* className, const char* title, uint32_t style, int32_t x, int32_t y, int32_t width,
+                       int32_t height)
 {
     const ClassRecord* cls = FindClass(className);
     if (!cls || width <= 0 || height <= 0 || width > kMaxWindowSide || height > kMaxWindowSide)
@@ -338,8 +334,7 @@ int PlatShowWindow(void* hwnd, int command)
     }
     default: {
         const bool first = Reveal(w);
-        const bool restore =
-            command != PLAT_SW_SHOW && (w->minimized || w->maximized);
+        const bool restore = command != PLAT_SW_SHOW && (w->minimized || w->maximized);
         if (restore) {
             SDL_RestoreWindow(w->sdl);
             PlatWndSetSizeState(w, PLAT_SIZE_RESTORED, PLAT_SEND);
@@ -406,8 +401,7 @@ int PlatSetWindowText(void* hwnd, const char* text)
     return 1;
 }
 
-int PlatSetWindowPos(void* hwnd, int32_t x, int32_t y, int32_t width, int32_t height,
-                     uint32_t flags)
+int PlatSetWindowPos(void* hwnd, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags)
 {
     PlatWnd* w = PlatWndFromHandle(hwnd);
     if (!w)
@@ -438,8 +432,7 @@ int PlatSetWindowPos(void* hwnd, int32_t x, int32_t y, int32_t width, int32_t he
         PlatSendMessage(w, PLAT_WM_MOVE, 0, MoveParam(w));
     }
     if (sizing && Alive(hwnd))
-        PlatSendMessage(w, PLAT_WM_SIZE, w->maximized ? PLAT_SIZE_MAXIMIZED : PLAT_SIZE_RESTORED,
-                        SizeParam(w));
+        PlatSendMessage(w, PLAT_WM_SIZE, w->maximized ? PLAT_SIZE_MAXIMIZED : PLAT_SIZE_RESTORED, SizeParam(w));
     return 1;
 }
 

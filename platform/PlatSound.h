@@ -32,14 +32,14 @@ enum PlatSampleType {
     PLAT_SAMPLE_MONO_16 = 1,
     PLAT_SAMPLE_STEREO_8 = 2,
     PLAT_SAMPLE_STEREO_16 = 3,
-    PLAT_SAMPLE_ADPCM_MONO = 5,   // IMA ADPCM blocks of 512 bytes per channel
+    PLAT_SAMPLE_ADPCM_MONO = 5, // IMA ADPCM blocks of 512 bytes per channel
     PLAT_SAMPLE_ADPCM_STEREO = 7,
 };
 
 // PlatSoundSampleStatus.
 enum PlatSampleStatus {
-    PLAT_SAMPLE_FREE = 1,    // not allocated
-    PLAT_SAMPLE_DONE = 2,    // allocated, not started or played to its end
+    PLAT_SAMPLE_FREE = 1, // not allocated
+    PLAT_SAMPLE_DONE = 2, // allocated, not started or played to its end
     PLAT_SAMPLE_PLAYING = 4,
     PLAT_SAMPLE_STOPPED = 8, // stopped in the middle; resume continues there
 };
@@ -57,7 +57,7 @@ struct PlatWavInfo {
     uint16_t bits;       // per sample (4 for IMA ADPCM)
     uint16_t channels;
     uint16_t blockAlign;
-    uint32_t adpcm;      // 1 for IMA ADPCM
+    uint32_t adpcm; // 1 for IMA ADPCM
 };
 
 // ---- the layer and its drivers ----
@@ -105,8 +105,7 @@ void PlatSoundInitSample(PlatSoundSample* sample);
 int PlatSoundSetSampleFile(PlatSoundSample* sample, const void* file, size_t size);
 // A whole file whose kind the name's extension gives: ".mp3" (MPEG audio, the rate
 // becomes the stream's) or ".wav" (as PlatSoundSetSampleFile).
-int PlatSoundSetSampleNamedFile(PlatSoundSample* sample, const char* name, const void* data,
-                                size_t size);
+int PlatSoundSetSampleNamedFile(PlatSoundSample* sample, const char* name, const void* data, size_t size);
 // Bare samples laid out as the sample type says (set it before the start).
 int PlatSoundSetSampleAddress(PlatSoundSample* sample, const void* samples, size_t size);
 // Layout of address data (PlatSampleType); returns 0 for an unknown type.

@@ -52,8 +52,7 @@ int PlatDecodeWav(const uint8_t* file, size_t size, PlatPcm& out)
     if (info.adpcm) {
         if (info.bits != 4)
             return PlatSoundFail("IMA ADPCM with %u bits per sample is not supported", info.bits);
-        ok = PlatDecodeAdpcm(info.data, info.length, info.channels, info.blockAlign, info.samples,
-                             out);
+        ok = PlatDecodeAdpcm(info.data, info.length, info.channels, info.blockAlign, info.samples, out);
     } else if (info.formatTag == PLAT_WAV_FORMAT_PCM) {
         ok = PlatDecodePcm(info.data, info.length, info.bits, info.channels, out);
     } else {

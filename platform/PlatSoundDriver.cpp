@@ -156,10 +156,7 @@ int32_t PlatSoundSetPreference(int preference, int32_t value)
 
 const char* PlatSoundLastError() { return g_lastError; }
 
-void PlatSoundSetLastError(const char* text)
-{
-    std::snprintf(g_lastError, sizeof g_lastError, "%s", text ? text : "");
-}
+void PlatSoundSetLastError(const char* text) { std::snprintf(g_lastError, sizeof g_lastError, "%s", text ? text : ""); }
 
 void PlatSoundSetPullMode(int enable) { g_pullMode = enable != 0; }
 
@@ -170,8 +167,7 @@ PlatSoundDriver* PlatSoundOpenDriver(int32_t rate, int bits, int channels, int k
     if (rate < 4000 || rate > 192000)
         return PlatSoundFail("Output rate %d Hz is not supported", rate), nullptr;
     if ((bits != 8 && bits != 16) || channels < 1 || channels > 2)
-        return PlatSoundFail("Output of %d bits in %d channels is not supported", bits, channels),
-               nullptr;
+        return PlatSoundFail("Output of %d bits in %d channels is not supported", bits, channels), nullptr;
     auto* d = new (std::nothrow) PlatSoundDriver;
     if (!d)
         return PlatSoundFail("Out of memory for a sound driver"), nullptr;
@@ -181,8 +177,7 @@ PlatSoundDriver* PlatSoundOpenDriver(int32_t rate, int bits, int channels, int k
     for (PlatSoundSample& s : d->samples)
         s.driver = d;
     if (!g_pullMode) {
-        bool opened =
-            kind == PLAT_SOUND_DRIVER_ALTERNATE ? OpenOnAnyBackend(d) : OpenOnDefaultBackend(d);
+        bool opened = kind == PLAT_SOUND_DRIVER_ALTERNATE ? OpenOnAnyBackend(d) : OpenOnDefaultBackend(d);
         if (!opened) {
             delete d;
             return nullptr;

@@ -71,6 +71,7 @@ public:
     ~PlatSoundLock();
     PlatSoundLock(const PlatSoundLock&) = delete;
     PlatSoundLock& operator=(const PlatSoundLock&) = delete;
+
 private:
     uint32_t m_device;
 };
@@ -84,8 +85,8 @@ void PlatSoundMix(PlatSoundDriver* driver, uint8_t* out, uint32_t frames);
 // Interleaved 8-bit unsigned or 16-bit little-endian signed samples.
 int PlatDecodePcm(const uint8_t* data, size_t size, int bits, int channels, PlatPcm& out);
 // IMA ADPCM blocks of blockAlign bytes; at most maxFrames frames are kept.
-int PlatDecodeAdpcm(const uint8_t* data, size_t size, int channels, uint32_t blockAlign,
-                    uint32_t maxFrames, PlatPcm& out);
+int PlatDecodeAdpcm(const uint8_t* data, size_t size, int channels, uint32_t blockAlign, uint32_t maxFrames,
+                    PlatPcm& out);
 // A RIFF WAVE file (PCM or IMA ADPCM).
 int PlatDecodeWav(const uint8_t* file, size_t size, PlatPcm& out);
 // An MPEG audio stream (junk and tags around the frames are skipped).
@@ -95,15 +96,15 @@ int PlatDecodeMp3(const uint8_t* data, size_t size, PlatPcm& out);
 
 // A RIFF WAVE file of "fmt " (fmtSize bytes), an optional "fact" with the frame count
 // and "data"; malloc'd.  Returns 1, or 0 with the last error.
-int PlatWriteWav(const uint8_t* fmt, uint32_t fmtSize, const uint32_t* factFrames,
-                 const uint8_t* data, size_t dataSize, void** file, size_t* fileSize);
+int PlatWriteWav(const uint8_t* fmt, uint32_t fmtSize, const uint32_t* factFrames, const uint8_t* data, size_t dataSize,
+                 void** file, size_t* fileSize);
 
 // Little-endian field access.
 inline uint16_t PlatGet16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t PlatGet32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
 }
 inline void PlatPut16(uint8_t* p, uint32_t v)
 {

@@ -67,8 +67,7 @@ int DecodeRaw(PlatSoundSample* s, PlatPcm& out)
     case PLAT_SAMPLE_ADPCM_MONO:
     case PLAT_SAMPLE_ADPCM_STEREO: {
         const int channels = s->type == PLAT_SAMPLE_ADPCM_STEREO ? 2 : 1;
-        return PlatDecodeAdpcm(s->raw, s->rawSize, channels, kAddressAdpcmBlockPerChannel * channels,
-                               UINT32_MAX, out);
+        return PlatDecodeAdpcm(s->raw, s->rawSize, channels, kAddressAdpcmBlockPerChannel * channels, UINT32_MAX, out);
     }
     }
     return PlatSoundFail("Unknown sample type %d", s->type);
@@ -152,8 +151,7 @@ int PlatSoundSetSampleFile(PlatSoundSample* sample, const void* file, size_t siz
     return Take(sample, PlatDecodeWav(static_cast<const uint8_t*>(file), size, pcm), pcm);
 }
 
-int PlatSoundSetSampleNamedFile(PlatSoundSample* sample, const char* name, const void* data,
-                                size_t size)
+int PlatSoundSetSampleNamedFile(PlatSoundSample* sample, const char* name, const void* data, size_t size)
 {
     if (!sample || !sample->allocated)
         return PlatSoundFail("No sample handle");

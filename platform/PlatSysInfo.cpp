@@ -1,5 +1,6 @@
 // Processor count from the affinity mask, over sched_getaffinity.
 #include "platform/PlatSysInfo.h"
+#include "platform/PlatSysInfoInternal.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -17,4 +18,12 @@ int PlatGetAffinityProcessorCount()
     // processors online, which is what the mask covers on an unrestricted process.
     long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
+}
+
+std::atomic<uint32_t> g_platClockMeasureMs{0};
+
+uint32_t PlatClockMeasureMs(uint32_t programMs)
+{
+    const uint32_t test = g_platClockMeasureMs.load();
+    return test ? test : programMs;
 }

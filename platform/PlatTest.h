@@ -1,12 +1,22 @@
-// Test interface of the window layer: headless video, synthetic SDL events (they
-// go through the same translation as real input) and read-back of what was
-// presented.  The test clock is PlatSetTestClock / PlatAdvanceTestClock.
+// Test hooks of the platform (library kivplatform_testing, linked by tests only):
+// headless video, the clock measurement of system detection, synthetic SDL events
+// (they go through the same translation as real input) and read-back of what was
+// presented.  The test clock (PlatKernel.h), the scripted answers of the button
+// message box (PlatChoiceBox.h) and the full-screen layer's injected failures
+// (PlatDDrawTest.h) are in the same library.
 #pragma once
 #include "platform/PlatKernel.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 
 #include <cstddef>
 #include <cstdint>
+
+// System detection measures the processor clock over this interval in test
+// programs (20 ms unless set; 0: the program's full second).  Takes effect on the
+// process's first detection.
+void PlatTestSetClockMeasureMs(uint32_t ms);
+uint32_t PlatTestClockMeasureMs();
 
 // Selects SDL's dummy video driver (no display needed) unless the environment's
 // SDL_VIDEODRIVER names one.  Call before video starts.
@@ -41,7 +51,7 @@ enum PlatTestWindowEvent {
     PLAT_TEST_MINIMIZED,
     PLAT_TEST_MAXIMIZED,
     PLAT_TEST_RESTORED,
-    PLAT_TEST_MOVED,  // a, b: the new position
+    PLAT_TEST_MOVED,   // a, b: the new position
     PLAT_TEST_RESIZED, // a, b: the window's new size on screen
     PLAT_TEST_EXPOSED,
     PLAT_TEST_ENTER,
@@ -56,9 +66,7 @@ int PlatTestPushQuit();
 // *width and *height, and min(capacity, width * height) pixels copied to out (out
 // may be null).  Returns the number of presents so far (0: none yet), 0 for a
 // non-window.
-uint32_t PlatTestReadFrame(void* hwnd, uint32_t* out, size_t capacity, int32_t* width,
-                           int32_t* height);
+uint32_t PlatTestReadFrame(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height);
 // Reads back what SDL's renderer draws for the window now (its output size):
 // 1 when it could, 0 when the driver has no renderer or the buffer is too small.
-int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* width,
-                         int32_t* height);
+int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height);

@@ -20,7 +20,11 @@ bool SameId(const uint8_t* p, const char* id)
     return true;
 }
 
-enum class Walk { Found, Missing, Corrupt };
+enum class Walk {
+    Found,
+    Missing,
+    Corrupt
+};
 
 struct Chunk {
     size_t offset = 0; // of the body
@@ -62,8 +66,7 @@ uint64_t AdpcmFrames(const uint8_t* file, size_t size, const PlatWavInfo& info)
 {
     uint64_t riffEnd = static_cast<uint64_t>(PlatGet32(file + 4)) + 8;
     Chunk fact;
-    if (FindChunk(file, size, "fact", nullptr, fact) == Walk::Found && fact.size >= 4 &&
-        fact.offset + 4 <= riffEnd)
+    if (FindChunk(file, size, "fact", nullptr, fact) == Walk::Found && fact.size >= 4 && fact.offset + 4 <= riffEnd)
         return PlatGet32(file + fact.offset);
     uint64_t perBlock = (info.blockAlign - 4u * info.channels) * 8u / (4u * info.channels) + 1;
     uint64_t blocks = (static_cast<uint64_t>(info.length) + info.blockAlign - 1) / info.blockAlign;
@@ -110,8 +113,7 @@ int PlatSoundWavInfo(const void* data, size_t size, PlatWavInfo* info)
     uint64_t samples = 0;
     if (out.adpcm && out.bits == 4) {
         if (out.blockAlign < 4u * out.channels)
-            return PlatSoundFail("Invalid WAV file: ADPCM block align %u below the block headers",
-                                 out.blockAlign);
+            return PlatSoundFail("Invalid WAV file: ADPCM block align %u below the block headers", out.blockAlign);
         samples = AdpcmFrames(file, size, out);
     } else if (out.bits != 0) {
         samples = static_cast<uint64_t>(out.length) * 8 / out.bits;
@@ -123,12 +125,12 @@ int PlatSoundWavInfo(const void* data, size_t size, PlatWavInfo* info)
     return 1;
 }
 
-int PlatWriteWav(const uint8_t* fmt, uint32_t fmtSize, const uint32_t* factFrames,
-                 const uint8_t* data, size_t dataSize, void** file, size_t* fileSize)
+int PlatWriteWav(const uint8_t* fmt, uint32_t fmtSize, const uint32_t* factFrames, const uint8_t* data, size_t dataSize,
+                 void** file, size_t* fileSize)
 {
     const size_t padded = fmtSize + (fmtSize & 1);
-    size_t total = kRiffHeader + kChunkHeader + padded + (factFrames ? kChunkHeader + 4 : 0) +
-                   kChunkHeader + dataSize + (dataSize & 1);
+    size_t total = kRiffHeader + kChunkHeader + padded + (factFrames ? kChunkHeader + 4 : 0) + kChunkHeader + dataSize +
+                   (dataSize & 1);
     if (dataSize > UINT32_MAX || total - 8 > UINT32_MAX)
         return PlatSoundFail("The WAV file would be too large");
     uint8_t* out = static_cast<uint8_t*>(std::calloc(1, total));

@@ -1,7 +1,8 @@
 // Platform-internal: the window records behind window handles, shared by the
 // window calls, the event translation, the device contexts and the test interface.
 #pragma once
-#include "platform/PlatFrame.h"
+#include "platform/PlatFrameInternal.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 
 #include <SDL.h>
@@ -41,9 +42,11 @@ PlatWnd* PlatWndActive();
 
 // State messages are sent (window calls: the procedure runs at once) or posted
 // (event translation: they queue like input).
-enum PlatDelivery { PLAT_POST, PLAT_SEND };
-void PlatWndDeliver(PlatWnd* w, PlatDelivery how, uint32_t message, uintptr_t wParam,
-                    intptr_t lParam);
+enum PlatDelivery {
+    PLAT_POST,
+    PLAT_SEND
+};
+void PlatWndDeliver(PlatWnd* w, PlatDelivery how, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Activation changes, skipped when nothing changes.
 void PlatWndActivate(PlatWnd* w, PlatDelivery how);
 void PlatWndDeactivate(PlatWnd* w, PlatDelivery how);

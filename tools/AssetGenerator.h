@@ -9,10 +9,10 @@
 #include "ScenePainter.h"
 
 struct GeneratorPaths {
-    std::string data;         // source data/ folder (Driftfall.ini, startup.lua, CONFIG/)
-    std::string out;          // the assembled folder
-    std::string font;         // the TrueType font to install as RES/pakenham.ttf
-    std::string fontLicence;  // its licence, installed beside it
+    std::string data;        // source data/ folder (Driftfall.ini, startup.lua, CONFIG/)
+    std::string out;         // the assembled folder
+    std::string font;        // the TrueType font to install as RES/pakenham.ttf
+    std::string fontLicence; // its licence, installed beside it
 };
 
 class AssetGenerator {
@@ -21,6 +21,7 @@ public:
 
     // Writes everything; false (with a message on stderr) on the first failure.
     bool Run();
+
 private:
     bool CopyDataFiles();
     bool MakePictures();

@@ -4,16 +4,16 @@
 
 // Where the colour key (the picture's pixel at keyX, keyY) may not appear.
 enum class KeyRule {
-    None,       // opaque picture, read without a colour key
-    Disc,       // per frame: not inside the centred circle of radius a
-    RoundRect,  // not inside the rounded rectangle inset by b with corner radius a
-    Rect,       // per frame: not inside the rectangle (a, b)-(c, d), frame coordinates
-    Anywhere    // keyed, shapes of any form (every frame must still show something)
+    None,      // opaque picture, read without a colour key
+    Disc,      // per frame: not inside the centred circle of radius a
+    RoundRect, // not inside the rounded rectangle inset by b with corner radius a
+    Rect,      // per frame: not inside the rectangle (a, b)-(c, d), frame coordinates
+    Anywhere   // keyed, shapes of any form (every frame must still show something)
 };
 
 struct PictureSpec {
-    const char* path;   // relative to the assembled folder, spelled as the game spells it
-    int width, height;  // whole picture (all frames side by side)
+    const char* path;  // relative to the assembled folder, spelled as the game spells it
+    int width, height; // whole picture (all frames side by side)
     int frames;
     KeyRule rule;
     int keyX, keyY;
@@ -23,7 +23,7 @@ struct PictureSpec {
 struct SoundSpec {
     const char* path;
     float minSeconds, maxSeconds;
-    bool loops;         // played in a loop: must join its end to its start without a click
+    bool loops; // played in a loop: must join its end to its start without a click
 };
 
 // Picture-button strips: frame order (up, hover, down) in the menus and dialogs,
@@ -111,22 +111,14 @@ inline constexpr PictureSpec kPictures[] = {
 };
 
 inline constexpr SoundSpec kSounds[] = {
-    {"RES/click.wav", 0.02f, 0.2f, false},
-    {"RES/rolloverbtns.wav", 0.01f, 0.15f, false},
-    {"RES/Clear_Min1.wav", 0.1f, 1.0f, false},
-    {"RES/Clear_Min2.wav", 0.1f, 1.2f, false},
-    {"RES/Clear_a_Lot.wav", 0.3f, 2.0f, false},
-    {"RES/driftfall.wav", 0.8f, 3.0f, false},
-    {"RES/cheer.wav", 0.5f, 2.5f, false},
-    {"RES/explode1.wav", 0.1f, 0.6f, false},
-    {"RES/explode2.wav", 0.5f, 2.5f, false},
-    {"RES/freeze.wav", 0.2f, 1.5f, false},
-    {"RES/ballsfreeze.wav", 0.8f, 3.0f, false},
-    {"RES/linked.wav", 0.5f, 3.0f, false},
-    {"RES/levelcomplete.wav", 1.0f, 4.0f, false},
-    {"RES/yodel.wav", 0.8f, 3.5f, false},
-    {"RES/wind.wav", 4.0f, 15.0f, true},
-    {"RES/rumbleloop.wav", 2.0f, 10.0f, true},
+    {"RES/click.wav", 0.02f, 0.2f, false},        {"RES/rolloverbtns.wav", 0.01f, 0.15f, false},
+    {"RES/Clear_Min1.wav", 0.1f, 1.0f, false},    {"RES/Clear_Min2.wav", 0.1f, 1.2f, false},
+    {"RES/Clear_a_Lot.wav", 0.3f, 2.0f, false},   {"RES/driftfall.wav", 0.8f, 3.0f, false},
+    {"RES/cheer.wav", 0.5f, 2.5f, false},         {"RES/explode1.wav", 0.1f, 0.6f, false},
+    {"RES/explode2.wav", 0.5f, 2.5f, false},      {"RES/freeze.wav", 0.2f, 1.5f, false},
+    {"RES/ballsfreeze.wav", 0.8f, 3.0f, false},   {"RES/linked.wav", 0.5f, 3.0f, false},
+    {"RES/levelcomplete.wav", 1.0f, 4.0f, false}, {"RES/yodel.wav", 0.8f, 3.5f, false},
+    {"RES/wind.wav", 4.0f, 15.0f, true},          {"RES/rumbleloop.wav", 2.0f, 10.0f, true},
     {"RES/music0.wav", 30.0f, 60.0f, true},
 };
 
@@ -172,5 +164,5 @@ inline constexpr CutSpec kCuts[] = {
 
 // The playfield geometry the pictures are painted for (room pixels). The structures
 // themselves come from CONFIG/polydata.ini; these are the fixed places of the room.
-inline constexpr int kBackgroundX = 160;   // the level background is drawn at (160, 0)
+inline constexpr int kBackgroundX = 160; // the level background is drawn at (160, 0)
 inline constexpr int kMeterX = 584, kMeterY = 50;

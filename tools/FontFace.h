@@ -8,14 +8,14 @@
 
 struct TextMask {
     int w = 0, h = 0;
-    int originX = 0;          // mask column of the pen's start
-    std::vector<float> cov;   // coverage 0..1, w * h
+    int originX = 0;        // mask column of the pen's start
+    std::vector<float> cov; // coverage 0..1, w * h
 };
 
 struct WrapResult {
     int lines = 1;
     int widest = 0;
-    std::vector<std::string> text;   // the lines
+    std::vector<std::string> text; // the lines
 };
 
 class FontFace {

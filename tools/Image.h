@@ -35,7 +35,12 @@ public:
     // A strip of frames cut from one place repeats the phase in every frame (period = frame width).
     int DitherX(int x) const { return (m_ditherPeriod > 0 ? x % m_ditherPeriod : x) + m_ditherX; }
     int DitherY() const { return m_ditherY; }
-    void SetDitherOrigin(int x, int y, int period = 0) { m_ditherX = x; m_ditherY = y; m_ditherPeriod = period; }
+    void SetDitherOrigin(int x, int y, int period = 0)
+    {
+        m_ditherX = x;
+        m_ditherY = y;
+        m_ditherPeriod = period;
+    }
 
     void Fill(const Rgb& c);
     void ClearAlpha(float a);

@@ -9,55 +9,92 @@
 
 static float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-static void SkyColours(SkyMood m, Rgb& top, Rgb& mid, Rgb& low) {
+static void SkyColours(SkyMood m, Rgb& top, Rgb& mid, Rgb& low)
+{
     switch (m) {
-        case SkyMood::Night: top = RgbBytes(6, 9, 30); mid = RgbBytes(20, 28, 74); low = RgbBytes(44, 58, 118); break;
-        case SkyMood::Predawn: top = RgbBytes(12, 16, 52); mid = RgbBytes(48, 46, 118); low = RgbBytes(128, 96, 160); break;
-        case SkyMood::Dawn: top = RgbBytes(26, 34, 92); mid = RgbBytes(120, 92, 170); low = RgbBytes(252, 168, 128); break;
-        case SkyMood::Morning: top = RgbBytes(54, 104, 190); mid = RgbBytes(128, 172, 228); low = RgbBytes(250, 222, 178); break;
+    case SkyMood::Night:
+        top = RgbBytes(6, 9, 30);
+        mid = RgbBytes(20, 28, 74);
+        low = RgbBytes(44, 58, 118);
+        break;
+    case SkyMood::Predawn:
+        top = RgbBytes(12, 16, 52);
+        mid = RgbBytes(48, 46, 118);
+        low = RgbBytes(128, 96, 160);
+        break;
+    case SkyMood::Dawn:
+        top = RgbBytes(26, 34, 92);
+        mid = RgbBytes(120, 92, 170);
+        low = RgbBytes(252, 168, 128);
+        break;
+    case SkyMood::Morning:
+        top = RgbBytes(54, 104, 190);
+        mid = RgbBytes(128, 172, 228);
+        low = RgbBytes(250, 222, 178);
+        break;
     }
 }
 
-Rgb ScenePainter::Horizon(SkyMood mood) {
+Rgb ScenePainter::Horizon(SkyMood mood)
+{
     Rgb t, m, l;
     SkyColours(mood, t, m, l);
     return l;
 }
 
-static float StarAmount(SkyMood m) {
+static float StarAmount(SkyMood m)
+{
     switch (m) {
-        case SkyMood::Night: return 1.0f;
-        case SkyMood::Predawn: return 0.6f;
-        case SkyMood::Dawn: return 0.25f;
-        default: return 0.0f;
+    case SkyMood::Night:
+        return 1.0f;
+    case SkyMood::Predawn:
+        return 0.6f;
+    case SkyMood::Dawn:
+        return 0.25f;
+    default:
+        return 0.0f;
     }
 }
 
 // Light that falls on snow in each mood.
-static Rgb SnowLit(SkyMood m) {
+static Rgb SnowLit(SkyMood m)
+{
     switch (m) {
-        case SkyMood::Night: return RgbBytes(150, 170, 214);
-        case SkyMood::Predawn: return RgbBytes(176, 180, 226);
-        case SkyMood::Dawn: return RgbBytes(252, 214, 200);
-        default: return RgbBytes(246, 248, 255);
+    case SkyMood::Night:
+        return RgbBytes(150, 170, 214);
+    case SkyMood::Predawn:
+        return RgbBytes(176, 180, 226);
+    case SkyMood::Dawn:
+        return RgbBytes(252, 214, 200);
+    default:
+        return RgbBytes(246, 248, 255);
     }
 }
-static Rgb SnowShadow(SkyMood m) {
+static Rgb SnowShadow(SkyMood m)
+{
     switch (m) {
-        case SkyMood::Night: return RgbBytes(44, 58, 110);
-        case SkyMood::Predawn: return RgbBytes(70, 70, 138);
-        case SkyMood::Dawn: return RgbBytes(112, 104, 176);
-        default: return RgbBytes(150, 176, 226);
+    case SkyMood::Night:
+        return RgbBytes(44, 58, 110);
+    case SkyMood::Predawn:
+        return RgbBytes(70, 70, 138);
+    case SkyMood::Dawn:
+        return RgbBytes(112, 104, 176);
+    default:
+        return RgbBytes(150, 176, 226);
     }
 }
 
-void ScenePainter::Sky(Image& img, SkyMood mood, int horizon, int worldX, uint32_t seed, int periodX) {
+void ScenePainter::Sky(Image& img, SkyMood mood, int horizon, int worldX, uint32_t seed, int periodX)
+{
     Rgb top, mid, low;
     SkyColours(mood, top, mid, low);
     for (int y = 0; y < img.Height(); ++y) {
         float t = Clamp01(float(y) / std::max(1, horizon));
         Rgb c = t < 0.55f ? Mix(top, mid, t / 0.55f) : Mix(mid, low, (t - 0.55f) / 0.45f);
-        for (int x = 0; x < img.Width(); ++x) { img.At(x, y) = c; img.Alpha(x, y) = 1.0f; }
+        for (int x = 0; x < img.Width(); ++x) {
+            img.At(x, y) = c;
+            img.Alpha(x, y) = 1.0f;
+        }
     }
     // Soft clouds: banded fractal noise, lit from the horizon.
     int cellPeriod = periodX > 0 ? periodX / 64 : 0;
@@ -67,7 +104,8 @@ void ScenePainter::Sky(Image& img, SkyMood mood, int horizon, int worldX, uint32
             float n = FractalNoise(wx / 64.0f, y / 22.0f, seed, 4, cellPeriod);
             float band = std::exp(-std::pow((y / float(horizon) - 0.62f) / 0.22f, 2.0f));
             float a = Clamp01((n - 0.52f) * 2.4f) * band * 0.55f;
-            if (a <= 0) continue;
+            if (a <= 0)
+                continue;
             float t = Clamp01(float(y) / horizon);
             Rgb cloud = Mix(Mix(mid, low, 0.5f), Rgb(1, 1, 1), mood == SkyMood::Night ? 0.05f : 0.25f);
             cloud = Mix(Scale(cloud, 0.85f), Mix(low, Rgb(1, 1, 1), 0.3f), t);
@@ -96,7 +134,8 @@ void ScenePainter::Sky(Image& img, SkyMood mood, int horizon, int worldX, uint32
 }
 
 void ScenePainter::Range(Image& img, SkyMood mood, float baseY, float height, float scale, float haze, int worldX,
-                         uint32_t seed, int periodX) {
+                         uint32_t seed, int periodX)
+{
     Rgb top, mid, low;
     SkyColours(mood, top, mid, low);
     Rgb lit = SnowLit(mood), shade = SnowShadow(mood), rock = Mix(shade, RgbBytes(18, 22, 46), 0.55f);
@@ -117,21 +156,27 @@ void ScenePainter::Range(Image& img, SkyMood mood, float baseY, float height, fl
             float px, ph, pw;
             peak(i, px, ph, pw);
             float hgt = ph * (1 - std::fabs(wx - px) / pw);
-            if (hgt > best) { best = hgt; bestX = px; bestH = ph; }
+            if (hgt > best) {
+                best = hgt;
+                bestX = px;
+                bestH = ph;
+            }
         }
-        float roughness = (FractalNoise(wx / 9.0f, 0.5f, seed + 3, 3, periodX > 0 ? int(periodX / 9.0f) : 0) - 0.5f) * height * 0.08f;
+        float roughness =
+            (FractalNoise(wx / 9.0f, 0.5f, seed + 3, 3, periodX > 0 ? int(periodX / 9.0f) : 0) - 0.5f) * height * 0.08f;
         float ry = baseY - best + roughness;
         bool sunny = wx < bestX;
         for (int y = std::max(0, int(ry)); y < img.Height(); ++y) {
             float cov = Clamp01(y + 1 - ry);
-            float below = (y - ry) / std::max(1.0f, bestH);       // 0 at the ridge
+            float below = (y - ry) / std::max(1.0f, bestH); // 0 at the ridge
             float gully = FractalNoise(wx / 14.0f, y / 14.0f, seed + 9, 3, 0);
             float snowLine = 0.42f + 0.35f * (gully - 0.5f) + 0.15f * std::sin(wx / 23.0f);
             Rgb c;
             if (below < snowLine) {
                 float edge = std::fabs(wx - bestX) / std::max(1.0f, bestH);
                 c = sunny ? Mix(lit, shade, 0.15f + 0.25f * edge * below) : Mix(shade, lit, 0.12f * (1 - below));
-                if (gully > 0.66f) c = Mix(c, shade, 0.35f);
+                if (gully > 0.66f)
+                    c = Mix(c, shade, 0.35f);
             } else {
                 c = Mix(rock, shade, 0.25f + 0.3f * gully);
             }
@@ -141,10 +186,12 @@ void ScenePainter::Range(Image& img, SkyMood mood, float baseY, float height, fl
     }
 }
 
-void ScenePainter::Pines(Image& img, SkyMood mood, float y, float height, float spacing, int worldX, uint32_t seed) {
+void ScenePainter::Pines(Image& img, SkyMood mood, float y, float height, float spacing, int worldX, uint32_t seed)
+{
     Rgb dark = Mix(RgbBytes(14, 40, 44), SnowShadow(mood), 0.25f);
     Rgb snow = SnowLit(mood);
-    int first = int(std::floor((0 + worldX) / spacing)) - 1, last = int(std::ceil((img.Width() + worldX) / spacing)) + 1;
+    int first = int(std::floor((0 + worldX) / spacing)) - 1,
+        last = int(std::ceil((img.Width() + worldX) / spacing)) + 1;
     for (int i = first; i <= last; ++i) {
         float jitter = Hash2(i, 1, seed);
         float cx = i * spacing + spacing * jitter - worldX;
@@ -162,7 +209,8 @@ void ScenePainter::Pines(Image& img, SkyMood mood, float y, float height, float 
     }
 }
 
-void ScenePainter::SnowGround(Image& img, SkyMood mood, float y, int worldX, uint32_t seed) {
+void ScenePainter::SnowGround(Image& img, SkyMood mood, float y, int worldX, uint32_t seed)
+{
     Rgb lit = SnowLit(mood), shade = SnowShadow(mood);
     for (int x = 0; x < img.Width(); ++x) {
         float wx = float(x + worldX);
@@ -172,7 +220,8 @@ void ScenePainter::SnowGround(Image& img, SkyMood mood, float y, int worldX, uin
             float n = FractalNoise(wx / 70.0f, yy / 18.0f, seed + 2, 3);
             float t = Clamp01((yy - top) / 120.0f);
             Rgb c = Mix(lit, shade, 0.25f + 0.5f * n * (1 - t) + 0.2f * t);
-            if (yy - top < 2) c = Mix(c, Rgb(1, 1, 1), 0.25f);
+            if (yy - top < 2)
+                c = Mix(c, Rgb(1, 1, 1), 0.25f);
             img.Blend(x, yy, c, cov);
         }
     }
@@ -184,7 +233,8 @@ void ScenePainter::SnowGround(Image& img, SkyMood mood, float y, int worldX, uin
     }
 }
 
-void ScenePainter::Valley(Image& img, SkyMood mood, int worldX, float horizon, uint32_t seed) {
+void ScenePainter::Valley(Image& img, SkyMood mood, int worldX, float horizon, uint32_t seed)
+{
     Sky(img, mood, int(horizon), worldX, seed);
     Range(img, mood, horizon + 10, 150, 150, 0.45f, worldX, seed + 1);
     Range(img, mood, horizon + 60, 120, 95, 0.2f, worldX, seed + 2);
@@ -193,7 +243,8 @@ void ScenePainter::Valley(Image& img, SkyMood mood, int worldX, float horizon, u
     Pines(img, mood, horizon + 112, 52, 40, worldX, seed + 5);
 }
 
-void ScenePainter::MeterTube(Image& img, int ox, int oy, bool empty) {
+void ScenePainter::MeterTube(Image& img, int ox, int oy, bool empty)
+{
     const float w = 36, h = 360;
     float x0 = ox + 0.5f, y0 = oy + 0.5f, x1 = ox + w - 0.5f, y1 = oy + h - 0.5f;
     // Glass rim.
@@ -203,8 +254,9 @@ void ScenePainter::MeterTube(Image& img, int ox, int oy, bool empty) {
         for (int x = ox + 5; x < ox + int(w) - 5; ++x) {
             float d = RoundRectDistance(x + 0.5f, y + 0.5f, ox + 5, oy + 5, ox + w - 5, oy + h - 5, 13);
             float cov = Clamp01(0.5f - d);
-            if (cov <= 0) continue;
-            float u = (x + 0.5f - ox - 5) / (w - 10);        // 0..1 across the tube
+            if (cov <= 0)
+                continue;
+            float u = (x + 0.5f - ox - 5) / (w - 10); // 0..1 across the tube
             float round = std::sin(u * 3.14159f);
             Rgb c;
             if (empty) {
@@ -218,7 +270,8 @@ void ScenePainter::MeterTube(Image& img, int ox, int oy, bool empty) {
                 c = Mix(c, Rgb(1, 1, 1), Clamp01((n - 0.6f) * 2.0f));
             }
             // Glass sheen down the left of the tube.
-            if (u > 0.12f && u < 0.3f) c = Mix(c, Rgb(1, 1, 1), 0.28f);
+            if (u > 0.12f && u < 0.3f)
+                c = Mix(c, Rgb(1, 1, 1), 0.28f);
             img.Blend(x, y, c, cov);
         }
     if (empty) {
@@ -232,7 +285,8 @@ void ScenePainter::MeterTube(Image& img, int ox, int oy, bool empty) {
 
 static bool IsSolidBelow(const Edge& e) { return std::fabs(e.x2 - e.x1) > std::fabs(e.y2 - e.y1); }
 
-Image ScenePainter::Background(SkyMood mood, const Playfield& pf) {
+Image ScenePainter::Background(SkyMood mood, const Playfield& pf)
+{
     const int W = 480, H = 480, X0 = kBackgroundX;
     Image img(W, H);
     uint32_t seed = 40u + uint32_t(mood) * 17u;
@@ -247,7 +301,8 @@ Image ScenePainter::Background(SkyMood mood, const Playfield& pf) {
                 float face = faceRight ? u : 1 - u;
                 float n = FractalNoise(x / 9.0f, y / 40.0f, seed + 31, 3);
                 Rgb c = Mix(pillarLo, Mix(pillarLo, pillarHi, 0.45f), 0.4f * n + 0.3f * face);
-                if (face > 0.92f) c = Mix(c, RgbBytes(210, 236, 255), (face - 0.92f) * 8.0f);
+                if (face > 0.92f)
+                    c = Mix(c, RgbBytes(210, 236, 255), (face - 0.92f) * 8.0f);
                 img.At(x, y) = c;
             }
     };
@@ -256,9 +311,12 @@ Image ScenePainter::Background(SkyMood mood, const Playfield& pf) {
     // Ground under the floor: every edge that lies rather than stands carries snow below it.
     std::vector<float> floorY(W, 1e9f);
     for (const Edge& e : pf.edges) {
-        if (e.clickPegs || !IsSolidBelow(e)) continue;
+        if (e.clickPegs || !IsSolidBelow(e))
+            continue;
         float ax = e.x1 - X0, bx = e.x2 - X0;
-        if (ax > bx) { std::swap(ax, bx); }
+        if (ax > bx) {
+            std::swap(ax, bx);
+        }
         for (int x = std::max(0, int(std::floor(ax))); x <= std::min(W - 1, int(std::ceil(bx))); ++x) {
             float t = (x + 0.5f - (e.x1 - X0)) / ((e.x2 - X0) - (e.x1 - X0));
             t = Clamp01(t);
@@ -268,13 +326,15 @@ Image ScenePainter::Background(SkyMood mood, const Playfield& pf) {
     }
     Rgb lit = SnowLit(mood), shade = SnowShadow(mood);
     for (int x = 0; x < W; ++x) {
-        if (floorY[x] > 1e8f) continue;
+        if (floorY[x] > 1e8f)
+            continue;
         for (int y = std::max(0, int(floorY[x])); y < H; ++y) {
             float cov = Clamp01(y + 1 - floorY[x]);
             float d = y - floorY[x];
             float n = FractalNoise(x / 30.0f, y / 10.0f, seed + 51, 3);
             Rgb c = Mix(Mix(lit, Rgb(1, 1, 1), 0.2f), shade, Clamp01(d / 50.0f) * 0.8f + 0.15f * n);
-            if (d < 2.5f) c = Mix(c, Rgb(1, 1, 1), 0.5f);
+            if (d < 2.5f)
+                c = Mix(c, Rgb(1, 1, 1), 0.5f);
             img.Blend(x, y, c, cov);
         }
     }
@@ -282,12 +342,15 @@ Image ScenePainter::Background(SkyMood mood, const Playfield& pf) {
     float gx = pf.gapX - X0;
     for (int y = int(fb) - 12; y < H; ++y)
         for (int x = int(gx) - 40; x <= int(gx) + 40; ++x) {
-            if (!img.Inside(x, y)) continue;
+            if (!img.Inside(x, y))
+                continue;
             float f = floorY[x];
-            if (f < 1e8f && y < f - 0.5f) continue;
+            if (f < 1e8f && y < f - 0.5f)
+                continue;
             float dx = std::fabs(x + 0.5f - gx) / 40.0f;
             float a = Clamp01((1 - dx) * 1.6f) * Clamp01((y - fb + 8) / 16.0f);
-            img.Blend(x, y, Mix(RgbBytes(6, 10, 28), RgbBytes(40, 70, 130), dx), f < 1e8f ? a * 0.6f : std::max(a, 0.85f));
+            img.Blend(x, y, Mix(RgbBytes(6, 10, 28), RgbBytes(40, 70, 130), dx),
+                      f < 1e8f ? a * 0.6f : std::max(a, 0.85f));
         }
     // Edges: a packed-ice lip on every edge, the pegs as small frosted posts.
     for (const Edge& e : pf.edges) {
@@ -302,7 +365,8 @@ Image ScenePainter::Background(SkyMood mood, const Playfield& pf) {
         img.Line(ax, e.y1, bx, e.y2, 1.6f, RgbBytes(236, 248, 255), 1.0f);
     }
     for (const Edge& e : pf.edges) {
-        if (!e.clickPegs) continue;
+        if (!e.clickPegs)
+            continue;
         for (float px : {e.x1, e.x2}) {
             float x = px - X0;
             img.FillRoundRect(x - 4, e.y1 - 6, x + 4, e.y1 + 22, 3, RgbBytes(90, 130, 190), 1.0f);
@@ -315,8 +379,7 @@ Image ScenePainter::Background(SkyMood mood, const Playfield& pf) {
         bool leftSide = i % 2 == 0;
         float x = leftSide ? fl - 1 - rng.Uniform() * 5 : fr + rng.Uniform() * 5;
         float y = rng.Uniform() * fb;
-        img.Line(x, y, x + (leftSide ? -3.0f : 3.0f) * rng.Uniform(), y + 6 * rng.Uniform(), 1.0f, Rgb(1, 1, 1),
-                 0.35f);
+        img.Line(x, y, x + (leftSide ? -3.0f : 3.0f) * rng.Uniform(), y + 6 * rng.Uniform(), 1.0f, Rgb(1, 1, 1), 0.35f);
     }
     MeterTube(img, kMeterX - X0, kMeterY, true);
     return img;

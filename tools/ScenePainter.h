@@ -8,7 +8,12 @@
 #include "StructureFile.h"
 
 // Sky moods from night to morning.
-enum class SkyMood { Night, Predawn, Dawn, Morning };
+enum class SkyMood {
+    Night,
+    Predawn,
+    Dawn,
+    Morning
+};
 
 class ScenePainter {
 public:

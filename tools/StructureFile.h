@@ -5,8 +5,8 @@
 #include <vector>
 
 struct Edge {
-    float x1, y1, x2, y2;   // room pixels
-    bool clickPegs;          // an edge of the "ClickPegs" structure
+    float x1, y1, x2, y2; // room pixels
+    bool clickPegs;       // an edge of the "ClickPegs" structure
 };
 
 struct Playfield {

@@ -17,17 +17,17 @@ Rgb NightMid();
 Rgb PanelDark();
 Rgb PanelEdge();
 Rgb DialogFill();
-}
+} // namespace style
 
 struct TextStyle {
     Rgb top = Rgb(1, 1, 1);
-    Rgb bottom = Rgb(1, 1, 1);      // vertical gradient over the glyphs
-    float outline = 0;              // outline radius in pixels, 0 = none
+    Rgb bottom = Rgb(1, 1, 1); // vertical gradient over the glyphs
+    float outline = 0;         // outline radius in pixels, 0 = none
     Rgb outlineColor = Rgb(0, 0, 0);
-    int shadowX = 0, shadowY = 0;   // drop shadow offset, 0,0 = none
+    int shadowX = 0, shadowY = 0; // drop shadow offset, 0,0 = none
     Rgb shadowColor = Rgb(0, 0, 0);
     float shadowAlpha = 1.0f;
-    float glow = 0;                 // soft halo radius, 0 = none
+    float glow = 0; // soft halo radius, 0 = none
     Rgb glowColor = Rgb(1, 1, 1);
 };
 
@@ -38,7 +38,11 @@ void DrawTextCentered(Image& img, const FontFace& font, const std::string& text,
                       const TextStyle& st);
 
 // Button states of a three-frame strip.
-enum class ButtonLook { Up, Hover, Down };
+enum class ButtonLook {
+    Up,
+    Hover,
+    Down
+};
 // A rounded icy button face drawn over what is already in img, inside (x0, y0)-(x1, y1).
 void DrawButtonFace(Image& img, float x0, float y0, float x1, float y1, float radius, ButtonLook look);
 // A frosted panel with a light rim.

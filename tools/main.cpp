@@ -12,23 +12,36 @@
 #define ASSETGEN_DEFAULT_OUT "out"
 #endif
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     GeneratorPaths paths;
     paths.out = ASSETGEN_DEFAULT_OUT;
     std::string sheet;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!v) { std::fprintf(stderr, "assetgen: %s needs a value\n", a.c_str()); return 2; }
-        if (a == "--data") paths.data = v;
-        else if (a == "--out") paths.out = v;
-        else if (a == "--font") paths.font = v;
-        else if (a == "--licence") paths.fontLicence = v;
-        else if (a == "--contact-sheet") sheet = v;
-        else { std::fprintf(stderr, "assetgen: unknown option %s\n", a.c_str()); return 2; }
+        if (!v) {
+            std::fprintf(stderr, "assetgen: %s needs a value\n", a.c_str());
+            return 2;
+        }
+        if (a == "--data")
+            paths.data = v;
+        else if (a == "--out")
+            paths.out = v;
+        else if (a == "--font")
+            paths.font = v;
+        else if (a == "--licence")
+            paths.fontLicence = v;
+        else if (a == "--contact-sheet")
+            sheet = v;
+        else {
+            std::fprintf(stderr, "assetgen: unknown option %s\n", a.c_str());
+            return 2;
+        }
         ++i;
     }
-    if (!sheet.empty()) return ContactSheet::Write(paths.out, sheet) ? 0 : 1;
+    if (!sheet.empty())
+        return ContactSheet::Write(paths.out, sheet) ? 0 : 1;
     if (paths.data.empty() || paths.font.empty() || paths.fontLicence.empty()) {
         std::fprintf(stderr, "usage: assetgen --data DIR --out DIR --font FILE --licence FILE\n"
                              "       assetgen --contact-sheet FILE.tga [--out DIR]\n");

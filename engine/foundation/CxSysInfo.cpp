@@ -90,10 +90,12 @@ void DetectProcessor()
         }
     }
     if (features & kFeatureTsc) {
+        // Ticks over the measurement / 10^6 per second of it.
+        const uint32_t ms = PlatClockMeasureMs(kMeasureMs);
         uint64_t before = __rdtsc();
-        SleepMs(kMeasureMs);
+        SleepMs(ms);
         uint64_t after = __rdtsc();
-        g_info.items[KIV_SYSINFO_CPU_MHZ] = static_cast<uint32_t>((after - before) / 1000000u);
+        g_info.items[KIV_SYSINFO_CPU_MHZ] = static_cast<uint32_t>((after - before) / (uint64_t(ms) * 1000u));
     }
 }
 #else

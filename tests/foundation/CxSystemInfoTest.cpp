@@ -1,6 +1,7 @@
 // The machine probe (QuerySystemInfo) and the trace output (ConsolePrintf).
 #include "foundation/CxOutputListener.h"
 #include "foundation/CxSysInfo.h"
+#include "platform/PlatTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@
 
 namespace {
 
-// The first query measures the clock over a one-second sleep; later ones are free.
+// The first query measures the clock (over a sleep of PlatTestClockMeasureMs in test
+// programs, a full second in the program); later ones are free.
 TEST(QuerySystemInfoTest, DetectsOnceThenAnswersAtOnce)
 {
     using Clock = std::chrono::steady_clock;
@@ -24,8 +26,9 @@ TEST(QuerySystemInfoTest, DetectsOnceThenAnswersAtOnce)
     EXPECT_LT(t2 - t1, std::chrono::milliseconds(100));
 #if defined(__x86_64__) || defined(__i386__)
     // Unless an earlier test of this process made the measurement already.
-    if (t1 - t0 > std::chrono::milliseconds(500)) {
-        EXPECT_GE(t1 - t0, std::chrono::milliseconds(990));
+    const auto measure = std::chrono::milliseconds(PlatTestClockMeasureMs());
+    if (t1 - t0 > measure / 2) {
+        EXPECT_GE(t1 - t0, measure - std::chrono::milliseconds(2));
     }
     EXPECT_GT(mhz, 50u);     // a time-stamp counter runs at tens of MHz at least
     EXPECT_LT(mhz, 20000u);

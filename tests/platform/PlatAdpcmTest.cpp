@@ -25,8 +25,7 @@ Bytes AdpcmWav(uint16_t channels, uint16_t blockAlign, const Bytes& blocks)
     Bytes extra;
     Put16(extra, 2);
     Put16(extra, static_cast<uint16_t>((blockAlign - 4 * channels) * 8 / (4 * channels) + 1));
-    return Riff({Chunk("fmt ", Fmt(0x11, channels, 22050, blockAlign, 4, extra)),
-                 Chunk("data", blocks)});
+    return Riff({Chunk("fmt ", Fmt(0x11, channels, 22050, blockAlign, 4, extra)), Chunk("data", blocks)});
 }
 
 std::vector<int16_t> Samples(const PlatWavInfo& info)
@@ -73,8 +72,7 @@ TEST(PlatAdpcm, DecodesKnownBlocks)
         {"stereo words take turns",
          2,
          {100, 0, 0, 0, 0x9C, 0xFF, 0, 0, 0x77, 0x77, 0x77, 0x77, 0xFF, 0xFF, 0xFF, 0xFF},
-         {100,  -100, 111,  -111, 141,  -141, 204,   -204,  340,  -340,
-          633,  -633, 1264, -1264, 2621, -2621, 5531, -5531}},
+         {100, -100, 111, -111, 141, -141, 204, -204, 340, -340, 633, -633, 1264, -1264, 2621, -2621, 5531, -5531}},
     };
     for (const Vector& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,8 +92,8 @@ TEST(PlatAdpcm, FactLimitsTheFramesAndAShortLastBlockStillDecodes)
     Bytes fact;
     Put32(fact, 7);
     Bytes extra = {2, 0, 5, 0};
-    Bytes withFact = Riff({Chunk("fmt ", Fmt(0x11, 1, 22050, 6, 4, extra)), Chunk("fact", fact),
-                           Chunk("data", blocks)});
+    Bytes withFact =
+        Riff({Chunk("fmt ", Fmt(0x11, 1, 22050, 6, 4, extra)), Chunk("fact", fact), Chunk("data", blocks)});
     EXPECT_EQ(Decompress(withFact), (std::vector<int16_t>{0, 11, -19, -15, -18, 0, 11}));
 }
 

@@ -199,10 +199,14 @@ TEST_F(PlatDDrawTest, DisplayModesOutsideWhatIsOfferedAreRefused)
         int32_t w, h, bpp, refresh;
         PlatDDResult expected;
     } cases[] = {
-        {640, 480, 15, 0, PLAT_DDERR_UNSUPPORTEDMODE}, {640, 480, 4, 0, PLAT_DDERR_UNSUPPORTEDMODE},
-        {0, 480, 16, 0, PLAT_DDERR_UNSUPPORTEDMODE},   {640, 5000, 16, 0, PLAT_DDERR_UNSUPPORTEDMODE},
-        {640, 480, 16, 85, PLAT_DDERR_UNSUPPORTEDMODE}, {640, 480, 16, 60, PLAT_DD_OK},
-        {320, 200, 8, 0, PLAT_DD_OK},                  {800, 600, 32, 0, PLAT_DD_OK},
+        {640, 480, 15, 0, PLAT_DDERR_UNSUPPORTEDMODE},
+        {640, 480, 4, 0, PLAT_DDERR_UNSUPPORTEDMODE},
+        {0, 480, 16, 0, PLAT_DDERR_UNSUPPORTEDMODE},
+        {640, 5000, 16, 0, PLAT_DDERR_UNSUPPORTEDMODE},
+        {640, 480, 16, 85, PLAT_DDERR_UNSUPPORTEDMODE},
+        {640, 480, 16, 60, PLAT_DD_OK},
+        {320, 200, 8, 0, PLAT_DD_OK},
+        {800, 600, 32, 0, PLAT_DD_OK},
         {640, 480, 24, 0, PLAT_DD_OK},
     };
     for (const Case& c : cases)
@@ -316,9 +320,9 @@ TEST_F(PlatDDrawTest, OffscreenSurfacesTakeAValidFormatOrTheModes)
         {Indexed(PLAT_DDPF_PALETTEINDEXED2, 2), PLAT_DD_OK},
         {Indexed(PLAT_DDPF_PALETTEINDEXED1, 1), PLAT_DD_OK},
         {Indexed(PLAT_DDPF_PALETTEINDEXED8, 4), PLAT_DDERR_INVALIDPIXELFORMAT},
-        {Rgb(16, 0xF800, 0x0FE0, 0x001F), PLAT_DDERR_INVALIDPIXELFORMAT}, // overlapping
-        {Rgb(16, 0xF000, 0x07E0, 0x001F), PLAT_DD_OK}, // 4-6-5 leaves a bit unused
-        {Rgb(16, 0xD800, 0x07E0, 0x001F), PLAT_DDERR_INVALIDPIXELFORMAT}, // not contiguous
+        {Rgb(16, 0xF800, 0x0FE0, 0x001F), PLAT_DDERR_INVALIDPIXELFORMAT},   // overlapping
+        {Rgb(16, 0xF000, 0x07E0, 0x001F), PLAT_DD_OK},                      // 4-6-5 leaves a bit unused
+        {Rgb(16, 0xD800, 0x07E0, 0x001F), PLAT_DDERR_INVALIDPIXELFORMAT},   // not contiguous
         {Rgb(16, 0x1F0000, 0x07E0, 0x001F), PLAT_DDERR_INVALIDPIXELFORMAT}, // past 16 bits
         {Rgb(8, 0xE0, 0x1C, 0x03), PLAT_DDERR_INVALIDPIXELFORMAT},
         {Rgb(16, 0, 0x07E0, 0x001F), PLAT_DDERR_INVALIDPIXELFORMAT},
@@ -419,8 +423,8 @@ TEST_F(PlatDDrawTest, BltFastRefusesRectanglesOutsideEitherSurfaceAndOtherFormat
         int32_t x, y;
         PlatRect rect;
     } cases[] = {
-        {0, 0, {0, 0, 5, 3}},  {0, 0, {-1, 0, 2, 2}}, {0, 0, {0, 0, 4, 4}}, {0, 0, {2, 2, 2, 3}},
-        {0, 0, {3, 1, 2, 2}},  {3, 0, {0, 0, 4, 3}},  {0, 3, {0, 0, 4, 3}}, {-1, 0, {0, 0, 1, 1}},
+        {0, 0, {0, 0, 5, 3}},  {0, 0, {-1, 0, 2, 2}},         {0, 0, {0, 0, 4, 4}}, {0, 0, {2, 2, 2, 3}},
+        {0, 0, {3, 1, 2, 2}},  {3, 0, {0, 0, 4, 3}},          {0, 3, {0, 0, 4, 3}}, {-1, 0, {0, 0, 1, 1}},
         {0, -1, {0, 0, 1, 1}}, {0x7FFFFFFF, 0, {0, 0, 1, 1}},
     };
     for (const Case& c : cases)

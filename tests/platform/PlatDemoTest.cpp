@@ -40,8 +40,8 @@ uint16_t Gradient(int32_t x, int32_t y, int32_t w, int32_t h)
 
 TEST_F(PlatDemoTest, GradientThroughDibSectionToThePresentedFrame)
 {
-    void* hwnd = PlatCreateWindow("KivTestPlain", "Kiv gradient", PLAT_WS_CAPTION | PLAT_WS_SYSMENU,
-                                  kX, kY, kWidth, kHeight);
+    void* hwnd =
+        PlatCreateWindow("KivTestPlain", "Kiv gradient", PLAT_WS_CAPTION | PLAT_WS_SYSMENU, kX, kY, kWidth, kHeight);
     ASSERT_NE(hwnd, nullptr);
     PlatShowWindow(hwnd, PLAT_SW_SHOWNORMAL);
     PlatDC* windowDC = PlatGetDC(hwnd);
@@ -62,8 +62,7 @@ TEST_F(PlatDemoTest, GradientThroughDibSectionToThePresentedFrame)
     ASSERT_NE(dib, nullptr);
     const size_t pitch = PlatGetDibPitch(dib);
     for (int32_t y = 0; y < kHeight; ++y) {
-        uint16_t* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) +
-                                                    pitch * size_t(kHeight - 1 - y));
+        uint16_t* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) + pitch * size_t(kHeight - 1 - y));
         for (int32_t x = 0; x < kWidth; ++x)
             row[x] = Gradient(x, y, kWidth, kHeight);
     }
@@ -78,9 +77,8 @@ TEST_F(PlatDemoTest, GradientThroughDibSectionToThePresentedFrame)
             if (m.message == PLAT_WM_PAINT) {
                 PlatPaintStruct ps;
                 PlatBeginPaint(hwnd, &ps);
-                PlatBitBlt(windowDC, ps.rcPaint.left, ps.rcPaint.top,
-                           ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - ps.rcPaint.top,
-                           memDC, ps.rcPaint.left, ps.rcPaint.top, PLAT_SRCCOPY);
+                PlatBitBlt(windowDC, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                           ps.rcPaint.bottom - ps.rcPaint.top, memDC, ps.rcPaint.left, ps.rcPaint.top, PLAT_SRCCOPY);
                 PlatEndPaint(hwnd, &ps);
             } else {
                 closed = closed || m.message == PLAT_WM_CLOSE;
@@ -94,10 +92,10 @@ TEST_F(PlatDemoTest, GradientThroughDibSectionToThePresentedFrame)
 
     std::vector<uint32_t> frame(size_t(kWidth) * kHeight);
     ASSERT_GT(PlatTestReadFrame(hwnd, frame.data(), frame.size(), nullptr, nullptr), 0u);
-    EXPECT_EQ(frame[0], 0xFF000000u);                         // top left: black
-    EXPECT_EQ(frame[kWidth - 1] & 0xFFFF0000u, 0xFFFF0000u);  // top right: full red
+    EXPECT_EQ(frame[0], 0xFF000000u);                                          // top left: black
+    EXPECT_EQ(frame[kWidth - 1] & 0xFFFF0000u, 0xFFFF0000u);                   // top right: full red
     EXPECT_EQ(frame[size_t(kHeight - 1) * kWidth] & 0xFFFFFF00u, 0xFF00FF00u); // bottom left: green
-    EXPECT_EQ(frame.back(), 0xFFFFFFFFu);                     // bottom right: white
+    EXPECT_EQ(frame.back(), 0xFFFFFFFFu);                                      // bottom right: white
 
     PlatSelectBitmap(memDC, stock);
     EXPECT_EQ(PlatDeleteBitmap(dib), 1);

@@ -83,12 +83,12 @@ TEST_F(PlatFileTest, ResolvesEachComponentWithoutRegardToCase)
         {"RES\\SOUNDS\\CLICK.WAV", 0, 1, "Res/Sounds/Click.wav"}, // upper-cased folders, "\"
         {"res/sounds/click.wav", 0, 1, "Res/Sounds/Click.wav"},
         {"RES/Title.tga", 0, 1, "Res/title.TGA"},
-        {"RES/Both", 0, 1, "Res/BOTH"},                           // several: smallest in byte order
-        {"Res/both", 0, 1, "Res/both"},                           // the exact name wins
+        {"RES/Both", 0, 1, "Res/BOTH"}, // several: smallest in byte order
+        {"Res/both", 0, 1, "Res/both"}, // the exact name wins
         {"RES/missing.tga", 0, 0, "Res/missing.tga"},
-        {"RES/missing.tga", 1, 1, "Res/missing.tga"},             // a new file keeps its name
-        {"RES/TITLE.tga", 1, 1, "Res/title.TGA"},                 // an existing one is found
-        {"NoDir/x.tga", 1, 0, "NoDir/x.tga"},                     // only the last may be missing
+        {"RES/missing.tga", 1, 1, "Res/missing.tga"}, // a new file keeps its name
+        {"RES/TITLE.tga", 1, 1, "Res/title.TGA"},     // an existing one is found
+        {"NoDir/x.tga", 1, 0, "NoDir/x.tga"},         // only the last may be missing
         {"RES/./SOUNDS/../Title.tga", 0, 1, "Res/./Sounds/../title.TGA"},
         {"Res//Sounds/", 0, 1, "Res/Sounds/"},
     };
@@ -120,8 +120,14 @@ TEST_F(PlatFileTest, ResolvesRelativePathsFromTheWorkingFolder)
 
 TEST(PlatPathTest, FullPathFoldsDotsAndSeparators)
 {
-    struct Case { const char* given; const char* expected; } cases[] = {
-        {"/a/b/../c", "/a/c"}, {"/a/./b//c/", "/a/b/c/"}, {"/../..", "/"}, {"\\x\\y", "/x/y"},
+    struct Case {
+        const char* given;
+        const char* expected;
+    } cases[] = {
+        {"/a/b/../c", "/a/c"},
+        {"/a/./b//c/", "/a/b/c/"},
+        {"/../..", "/"},
+        {"\\x\\y", "/x/y"},
     };
     for (const Case& c : cases) {
         char out[64];

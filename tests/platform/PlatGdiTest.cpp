@@ -29,8 +29,7 @@ protected:
         WindowTest::TearDown();
     }
 
-    static PlatBitmapInfo Info(int32_t width, int32_t height, uint16_t bits,
-                               uint32_t compression = PLAT_BI_RGB)
+    static PlatBitmapInfo Info(int32_t width, int32_t height, uint16_t bits, uint32_t compression = PLAT_BI_RGB)
     {
         PlatBitmapInfo info;
         std::memset(&info, 0, sizeof(info));
@@ -43,8 +42,7 @@ protected:
         return info;
     }
 
-    uint8_t* Make(const PlatBitmapInfo& info, uint32_t usage = PLAT_DIB_RGB_COLORS,
-                  PlatDC* dc = nullptr)
+    uint8_t* Make(const PlatBitmapInfo& info, uint32_t usage = PLAT_DIB_RGB_COLORS, PlatDC* dc = nullptr)
     {
         void* bits = nullptr;
         PlatBitmap* b = PlatCreateDIBSection(dc ? dc : windowDC_, &info, usage, &bits);
@@ -86,8 +84,7 @@ TEST_F(PlatGdiTest, SectionsPadRowsToFourBytes)
         int32_t width;
         uint16_t bits;
         size_t pitch;
-    } cases[] = {{3, 8, 4}, {5, 16, 12}, {3, 24, 12}, {1, 32, 4}, {33, 1, 8}, {3, 4, 4},
-                 {640, 16, 1280}};
+    } cases[] = {{3, 8, 4}, {5, 16, 12}, {3, 24, 12}, {1, 32, 4}, {33, 1, 8}, {3, 4, 4}, {640, 16, 1280}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width * 100 + c.bits);
         PlatBitmapInfo info = Info(c.width, -2, c.bits);
@@ -152,10 +149,14 @@ TEST_F(PlatGdiTest, SixteenBitLayoutsReachTheWindow)
         uint16_t pixels[4];
         uint32_t expected[4];
     } cases[] = {
-        {"5-5-5 (BI_RGB)", PLAT_BI_RGB, {0, 0, 0},
+        {"5-5-5 (BI_RGB)",
+         PLAT_BI_RGB,
+         {0, 0, 0},
          {0x7C00, 0x03E0, 0x001F, 0x4210},
          {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848484}},
-        {"5-6-5 (bit fields)", PLAT_BI_BITFIELDS, {0xF800, 0x07E0, 0x001F},
+        {"5-6-5 (bit fields)",
+         PLAT_BI_BITFIELDS,
+         {0xF800, 0x07E0, 0x001F},
          {0xF800, 0x07E0, 0x001F, 0x8410},
          {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284}},
     };

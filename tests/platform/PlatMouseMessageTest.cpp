@@ -15,13 +15,13 @@ TEST_F(PlatMouseMessageTest, PointsArePackedAsSigned16BitClientCoordinates)
 {
     void* hwnd = MakeWindow();
     struct Case {
-        int32_t x, y;    // pushed
-        int32_t px, py;  // decoded from the message
-        uint32_t raw;    // the packed lParam
+        int32_t x, y;   // pushed
+        int32_t px, py; // decoded from the message
+        uint32_t raw;   // the packed lParam
     } cases[] = {
         {10, 20, 10, 20, 0x0014000A},
-        {-5, 70, -5, 70, 0x0046FFFB},      // left of the window (button held outside)
-        {700, -1, 700, -1, 0xFFFF02BC},    // right of and above it
+        {-5, 70, -5, 70, 0x0046FFFB},               // left of the window (button held outside)
+        {700, -1, 700, -1, 0xFFFF02BC},             // right of and above it
         {70000, -70000, 32767, -32768, 0x80007FFF}, // clamped to 16 bits
     };
     for (const Case& c : cases) {
@@ -64,9 +64,8 @@ TEST_F(PlatMouseMessageTest, ButtonsCarryTheHeldButtonsAndModifiers)
         M(hwnd, PLAT_WM_MBUTTONDOWN, mods | PLAT_MK_MBUTTON, 12, 22),
         M(hwnd, PLAT_WM_MBUTTONUP, mods, 12, 22),
     };
-    EXPECT_EQ(Only(Drain(), {PLAT_WM_MOUSEMOVE, PLAT_WM_LBUTTONDOWN, PLAT_WM_LBUTTONUP,
-                             PLAT_WM_RBUTTONDOWN, PLAT_WM_RBUTTONUP, PLAT_WM_MBUTTONDOWN,
-                             PLAT_WM_MBUTTONUP, PLAT_WM_LBUTTONDBLCLK}),
+    EXPECT_EQ(Only(Drain(), {PLAT_WM_MOUSEMOVE, PLAT_WM_LBUTTONDOWN, PLAT_WM_LBUTTONUP, PLAT_WM_RBUTTONDOWN,
+                             PLAT_WM_RBUTTONUP, PLAT_WM_MBUTTONDOWN, PLAT_WM_MBUTTONUP, PLAT_WM_LBUTTONDBLCLK}),
               expected);
 }
 
@@ -82,18 +81,16 @@ TEST_F(PlatMouseMessageTest, DoubleClicksOnlyForClassesThatAskForThem)
         PlatTestPushMouseButton(hwnd, 3, 1, 2, 5, 5);
         PlatTestPushMouseButton(hwnd, 2, 1, 2, 5, 5);
     }
-    std::vector<SeenMessage> seen = Only(Drain(), {PLAT_WM_LBUTTONDOWN, PLAT_WM_LBUTTONDBLCLK,
-                                                   PLAT_WM_RBUTTONDOWN, PLAT_WM_RBUTTONDBLCLK,
-                                                   PLAT_WM_MBUTTONDOWN, PLAT_WM_MBUTTONDBLCLK});
+    std::vector<SeenMessage> seen = Only(Drain(), {PLAT_WM_LBUTTONDOWN, PLAT_WM_LBUTTONDBLCLK, PLAT_WM_RBUTTONDOWN,
+                                                   PLAT_WM_RBUTTONDBLCLK, PLAT_WM_MBUTTONDOWN, PLAT_WM_MBUTTONDBLCLK});
     std::vector<uint32_t> kinds;
     for (const SeenMessage& m : seen)
         kinds.push_back(m.message);
     // Windows starts over after a double click: the third click is a press again.
-    const std::vector<uint32_t> expected = {
-        PLAT_WM_LBUTTONDOWN, PLAT_WM_LBUTTONDOWN,   PLAT_WM_LBUTTONDOWN, PLAT_WM_LBUTTONDOWN,
-        PLAT_WM_RBUTTONDOWN, PLAT_WM_MBUTTONDOWN,
-        PLAT_WM_LBUTTONDOWN, PLAT_WM_LBUTTONDBLCLK, PLAT_WM_LBUTTONDOWN, PLAT_WM_LBUTTONDBLCLK,
-        PLAT_WM_RBUTTONDBLCLK, PLAT_WM_MBUTTONDBLCLK};
+    const std::vector<uint32_t> expected = {PLAT_WM_LBUTTONDOWN,   PLAT_WM_LBUTTONDOWN,   PLAT_WM_LBUTTONDOWN,
+                                            PLAT_WM_LBUTTONDOWN,   PLAT_WM_RBUTTONDOWN,   PLAT_WM_MBUTTONDOWN,
+                                            PLAT_WM_LBUTTONDOWN,   PLAT_WM_LBUTTONDBLCLK, PLAT_WM_LBUTTONDOWN,
+                                            PLAT_WM_LBUTTONDBLCLK, PLAT_WM_RBUTTONDBLCLK, PLAT_WM_MBUTTONDBLCLK};
     EXPECT_EQ(kinds, expected);
 }
 

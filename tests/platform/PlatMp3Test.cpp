@@ -69,8 +69,7 @@ TEST_F(Mp3, DecodesFramesAtTheStreamsRate)
     for (bool stereo : {false, true}) {
         SCOPED_TRACE(stereo ? "stereo" : "mono");
         Bytes mp3 = SilentFrames(20, stereo);
-        ASSERT_EQ(PlatSoundSetSampleNamedFile(m_sample, ".mp3", mp3.data(), mp3.size()), 1)
-            << PlatSoundLastError();
+        ASSERT_EQ(PlatSoundSetSampleNamedFile(m_sample, ".mp3", mp3.data(), mp3.size()), 1) << PlatSoundLastError();
         EXPECT_EQ(PlatSoundGetSamplePlaybackRate(m_sample), 44100);
         bool silent = false;
         uint32_t frames = PlayToEnd(&silent);
@@ -89,8 +88,7 @@ TEST_F(Mp3, SkipsJunkAndTagsAroundTheFrames)
         mp3.push_back(static_cast<uint8_t>(i * 37 + 11)); // junk without a frame sync
     Bytes frames = SilentFrames(20, false);
     mp3.insert(mp3.end(), frames.begin(), frames.end());
-    ASSERT_EQ(PlatSoundSetSampleNamedFile(m_sample, "MUSIC.MP3", mp3.data(), mp3.size()), 1)
-        << PlatSoundLastError();
+    ASSERT_EQ(PlatSoundSetSampleNamedFile(m_sample, "MUSIC.MP3", mp3.data(), mp3.size()), 1) << PlatSoundLastError();
     bool silent = false;
     EXPECT_GE(PlayToEnd(&silent), 19 * kFrameSamples);
 }

@@ -226,8 +226,7 @@ TEST_F(PullMixer, AddressDataFollowTheTypeAndAreCopied)
     // The same bytes read as mono 16-bit: two frames of one word each.
     ASSERT_EQ(PlatSoundSetSampleType(s, PLAT_SAMPLE_MONO_16), 1);
     ASSERT_EQ(PlatSoundStartSample(s), 1);
-    EXPECT_EQ(Pull(d, 2), (std::vector<int16_t>{128, 128, static_cast<int16_t>(0xC0FF),
-                                                 static_cast<int16_t>(0xC0FF)}));
+    EXPECT_EQ(Pull(d, 2), (std::vector<int16_t>{128, 128, static_cast<int16_t>(0xC0FF), static_cast<int16_t>(0xC0FF)}));
     EXPECT_EQ(PlatSoundSetSampleType(s, 4), 0);
 
     // IMA ADPCM by address: blocks of 512 bytes; one short block here.

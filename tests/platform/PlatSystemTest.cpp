@@ -1,5 +1,6 @@
 // System cursors, the screen saver and the desktop queries with video up.
 #include "WindowTestSupport.h"
+#include "platform/PlatSysInfo.h"
 
 namespace {
 
@@ -41,6 +42,20 @@ TEST_F(PlatSystemTest, CursorCountSurvivesAVideoRestart)
     EXPECT_EQ(PlatGetCursorShowCount(), start - 1);
     ASSERT_EQ(PlatVideoInit(), 1);
     EXPECT_EQ(PlatShowCursor(1), start);
+}
+
+// Test programs measure the processor clock briefly; without the test setting the
+// program's own interval stands.
+TEST(PlatClockMeasureTest, TestProgramsMeasureBrieflyAndTheProgramAsItAsks)
+{
+    const uint32_t saved = PlatTestClockMeasureMs();
+    EXPECT_GT(saved, 0u);
+    EXPECT_LT(saved, 100u);
+    EXPECT_EQ(PlatClockMeasureMs(1000), saved);
+    PlatTestSetClockMeasureMs(0);
+    EXPECT_EQ(PlatClockMeasureMs(1000), 1000u);
+    EXPECT_EQ(PlatClockMeasureMs(250), 250u);
+    PlatTestSetClockMeasureMs(saved);
 }
 
 } // namespace

@@ -45,37 +45,33 @@ TEST(PlatWavInfo, ReadsFormatAndCountsSamples)
 {
     const Bytes list = Chunk("LIST", Filler(3)); // odd body: padded to 4
     const Good cases[] = {
-        {"pcm 8 mono", Riff({Chunk("fmt ", Fmt(1, 1, 11025, 1, 8)), Chunk("data", Filler(10))}),
-         kPcmData, 1, 11025, 10, 10, 8, 1, 1, 0},
-        {"pcm 8 stereo", Riff({Chunk("fmt ", Fmt(1, 2, 22050, 2, 8)), Chunk("data", Filler(8))}),
-         kPcmData, 1, 22050, 8, 8, 8, 2, 2, 0},
-        {"pcm 16 mono", Riff({Chunk("fmt ", Fmt(1, 1, 22050, 2, 16)), Chunk("data", Filler(6))}),
-         kPcmData, 1, 22050, 6, 3, 16, 1, 2, 0},
+        {"pcm 8 mono", Riff({Chunk("fmt ", Fmt(1, 1, 11025, 1, 8)), Chunk("data", Filler(10))}), kPcmData, 1, 11025, 10,
+         10, 8, 1, 1, 0},
+        {"pcm 8 stereo", Riff({Chunk("fmt ", Fmt(1, 2, 22050, 2, 8)), Chunk("data", Filler(8))}), kPcmData, 1, 22050, 8,
+         8, 8, 2, 2, 0},
+        {"pcm 16 mono", Riff({Chunk("fmt ", Fmt(1, 1, 22050, 2, 16)), Chunk("data", Filler(6))}), kPcmData, 1, 22050, 6,
+         3, 16, 1, 2, 0},
         // Both channels count: 16 bytes of 16-bit stereo are 8 samples.
-        {"pcm 16 stereo", Riff({Chunk("fmt ", Fmt(1, 2, 44100, 4, 16)), Chunk("data", Filler(16))}),
-         kPcmData, 1, 44100, 16, 8, 16, 2, 4, 0},
+        {"pcm 16 stereo", Riff({Chunk("fmt ", Fmt(1, 2, 44100, 4, 16)), Chunk("data", Filler(16))}), kPcmData, 1, 44100,
+         16, 8, 16, 2, 4, 0},
         {"ids in any case, adat, odd chunk first",
-         Riff({list, Chunk("FMT ", Fmt(1, 1, 8000, 2, 16)), Chunk("aDaT", Filler(4))}),
-         12 + 12 + 8 + 16 + 8, 1, 8000, 4, 2, 16, 1, 2, 0},
-        {"no bits: no samples", Riff({Chunk("fmt ", Fmt(1, 1, 8000, 1, 0)), Chunk("data", Filler(4))}),
-         kPcmData, 1, 8000, 4, 0, 0, 1, 1, 0},
+         Riff({list, Chunk("FMT ", Fmt(1, 1, 8000, 2, 16)), Chunk("aDaT", Filler(4))}), 12 + 12 + 8 + 16 + 8, 1, 8000,
+         4, 2, 16, 1, 2, 0},
+        {"no bits: no samples", Riff({Chunk("fmt ", Fmt(1, 1, 8000, 1, 0)), Chunk("data", Filler(4))}), kPcmData, 1,
+         8000, 4, 0, 0, 1, 1, 0},
         // The RIFF size is only consulted for "fact".
-        {"riff size past the end",
-         Riff({Chunk("fmt ", Fmt(1, 1, 8000, 1, 8)), Chunk("data", Filler(2))}, 100000),
+        {"riff size past the end", Riff({Chunk("fmt ", Fmt(1, 1, 8000, 1, 8)), Chunk("data", Filler(2))}, 100000),
          kPcmData, 1, 8000, 2, 2, 8, 1, 1, 0},
-        {"adpcm mono with fact",
-         Riff({Chunk("fmt ", AdpcmFmt(1, 512)), Fact(1500), Chunk("data", Filler(1024))}),
+        {"adpcm mono with fact", Riff({Chunk("fmt ", AdpcmFmt(1, 512)), Fact(1500), Chunk("data", Filler(1024))}),
          12 + 8 + 20 + 12 + 8, 0x11, 22050, 1024, 1500, 4, 1, 512, 1},
         // 1017 frames per block, partial blocks counted full.
-        {"adpcm mono without fact",
-         Riff({Chunk("fmt ", AdpcmFmt(1, 512)), Chunk("data", Filler(600))}),
+        {"adpcm mono without fact", Riff({Chunk("fmt ", AdpcmFmt(1, 512)), Chunk("data", Filler(600))}),
          12 + 8 + 20 + 8, 0x11, 22050, 600, 2034, 4, 1, 512, 1},
-        {"adpcm stereo without fact",
-         Riff({Chunk("fmt ", AdpcmFmt(2, 1024)), Chunk("data", Filler(1024))}),
+        {"adpcm stereo without fact", Riff({Chunk("fmt ", AdpcmFmt(2, 1024)), Chunk("data", Filler(1024))}),
          12 + 8 + 20 + 8, 0x11, 22050, 1024, 1017, 4, 2, 1024, 1},
         {"adpcm fact outside the riff size",
-         Riff({Chunk("fmt ", AdpcmFmt(1, 512)), Chunk("data", Filler(512)), Fact(7)}, 4 + 28 + 520),
-         12 + 8 + 20 + 8, 0x11, 22050, 512, 1017, 4, 1, 512, 1},
+         Riff({Chunk("fmt ", AdpcmFmt(1, 512)), Chunk("data", Filler(512)), Fact(7)}, 4 + 28 + 520), 12 + 8 + 20 + 8,
+         0x11, 22050, 512, 1017, 4, 1, 512, 1},
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,14 +111,12 @@ TEST(PlatWavInfo, RefusesBrokenFilesWithoutReadingPastThem)
         {"data size lies", Riff({fmt, Chunk("data", Filler(4), 5000)}), "runs past"},
         {"truncated data", truncated, "runs past"},
         {"chunk before fmt lies", Riff({Chunk("LIST", Filler(4), 0xFFFFFFF0), fmt}), "runs past"},
-        {"block align 0", Riff({Chunk("fmt ", Fmt(1, 1, 22050, 0, 16)), Chunk("data", Filler(4))}),
-         "block align 0"},
+        {"block align 0", Riff({Chunk("fmt ", Fmt(1, 1, 22050, 0, 16)), Chunk("data", Filler(4))}), "block align 0"},
         {"adpcm block align 0", Riff({Chunk("fmt ", Fmt(0x11, 1, 22050, 0, 4)), Chunk("data", Filler(4))}),
          "block align 0"},
         {"adpcm block align below the headers",
          Riff({Chunk("fmt ", Fmt(0x11, 2, 22050, 4, 4)), Chunk("data", Filler(4))}), "below"},
-        {"no channels", Riff({Chunk("fmt ", Fmt(0x11, 0, 22050, 512, 4)), Chunk("data", Filler(4))}),
-         "no channels"},
+        {"no channels", Riff({Chunk("fmt ", Fmt(0x11, 0, 22050, 512, 4)), Chunk("data", Filler(4))}), "no channels"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,8 +128,7 @@ TEST(PlatWavInfo, RefusesBrokenFilesWithoutReadingPastThem)
         EXPECT_EQ(PlatSoundWavInfo(exact.data(), exact.size(), &info), 0);
         EXPECT_EQ(info.rate, 0u);
         EXPECT_EQ(info.data, nullptr);
-        EXPECT_NE(std::string(PlatSoundLastError()).find(c.reason), std::string::npos)
-            << PlatSoundLastError();
+        EXPECT_NE(std::string(PlatSoundLastError()).find(c.reason), std::string::npos) << PlatSoundLastError();
     }
     PlatWavInfo info;
     EXPECT_EQ(PlatSoundWavInfo(nullptr, 100, &info), 0);

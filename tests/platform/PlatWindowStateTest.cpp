@@ -13,9 +13,8 @@ SeenMessage M(void* hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam)
     return SeenMessage{hwnd, message, wParam, lParam};
 }
 
-const std::initializer_list<uint32_t> kStateKinds = {
-    PLAT_WM_ACTIVATEAPP, PLAT_WM_ACTIVATE, PLAT_WM_SIZE, PLAT_WM_MOVE, PLAT_WM_SYSCOMMAND,
-    PLAT_WM_CLOSE, PLAT_WM_QUIT};
+const std::initializer_list<uint32_t> kStateKinds = {PLAT_WM_ACTIVATEAPP, PLAT_WM_ACTIVATE, PLAT_WM_SIZE, PLAT_WM_MOVE,
+                                                     PLAT_WM_SYSCOMMAND,  PLAT_WM_CLOSE,    PLAT_WM_QUIT};
 
 TEST_F(PlatWindowStateTest, ShowingActivatesBeforeTheCallReturns)
 {
@@ -201,10 +200,8 @@ TEST_F(PlatWindowStateTest, FlushDropsInputAndPaintButKeepsStateMessages)
     PlatPostMessage(hwnd, PLAT_WM_USER, 7, 8);
     PlatFlushMessages(hwnd); // pumps first, so events not yet read are flushed too
     std::vector<SeenMessage> expected = {
-        M(hwnd, PLAT_WM_USER, 7, 8),
-        M(hwnd, PLAT_WM_ACTIVATE, PLAT_WA_INACTIVE, 0),
-        M(hwnd, PLAT_WM_ACTIVATEAPP, 0, 0),
-        M(hwnd, PLAT_WM_SIZE, PLAT_SIZE_MINIMIZED, 0),
+        M(hwnd, PLAT_WM_USER, 7, 8),        M(hwnd, PLAT_WM_ACTIVATE, PLAT_WA_INACTIVE, 0),
+        M(hwnd, PLAT_WM_ACTIVATEAPP, 0, 0), M(hwnd, PLAT_WM_SIZE, PLAT_SIZE_MINIMIZED, 0),
         M(hwnd, PLAT_WM_CLOSE, 0, 0),
     };
     EXPECT_EQ(Drain(), expected);
@@ -256,8 +253,8 @@ TEST_F(PlatWindowStateTest, DestroyingTheActiveWindowDeactivatesAndDropsItsMessa
     SeenLog().clear();
     PlatPostMessage(first, PLAT_WM_USER, 0, 0);
     EXPECT_EQ(PlatDestroyWindow(first), 1);
-    expected = {M(first, PLAT_WM_ACTIVATE, PLAT_WA_INACTIVE, 0),
-                M(first, PLAT_WM_ACTIVATEAPP, 0, 0), M(second, PLAT_WM_ACTIVATEAPP, 0, 0)};
+    expected = {M(first, PLAT_WM_ACTIVATE, PLAT_WA_INACTIVE, 0), M(first, PLAT_WM_ACTIVATEAPP, 0, 0),
+                M(second, PLAT_WM_ACTIVATEAPP, 0, 0)};
     EXPECT_EQ(Only(SeenLog(), kStateKinds), expected);
     SeenLog().clear();
     EXPECT_TRUE(Drain().empty());
@@ -280,8 +277,7 @@ TEST_F(PlatWindowStateTest, ClassesAndWindowsRejectBadArguments)
     PlatMessage none{nullptr, PLAT_WM_USER, 0, 0};
     EXPECT_EQ(PlatDispatchMessage(&none), 0);
     // A window made visible by its style is shown (and activated) at creation.
-    void* hwnd = PlatCreateWindow("KivTestPlain", "x", PLAT_WS_VISIBLE | PLAT_WS_CAPTION, 0, 0,
-                                  8, 8);
+    void* hwnd = PlatCreateWindow("KivTestPlain", "x", PLAT_WS_VISIBLE | PLAT_WS_CAPTION, 0, 0, 8, 8);
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(PlatGetActiveWindow(), hwnd);
     EXPECT_EQ(PlatSetWindowText(hwnd, "title"), 1);

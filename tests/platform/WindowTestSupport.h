@@ -1,9 +1,10 @@
-// Shared fixture of the window-layer tests: headless video, one recording window
-// class, and helpers that pump the queue and return what the procedure saw.
+// Shared fixture of the window-layer tests: the headless-window fixture with two
+// recording window classes, and helpers that pump the queue and return what the procedure saw.
 #pragma once
 #include "platform/PlatGdi.h"
 #include "platform/PlatTest.h"
 #include "platform/PlatWindow.h"
+#include "tests/support/HeadlessWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ struct SeenMessage {
 
 inline bool operator==(const SeenMessage& a, const SeenMessage& b)
 {
-    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam &&
-           a.lParam == b.lParam;
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
 }
 
 inline std::ostream& operator<<(std::ostream& os, const SeenMessage& m)
@@ -45,7 +45,7 @@ inline intptr_t RecordingProc(void* hwnd, uint32_t message, uintptr_t wParam, in
     return 0;
 }
 
-class WindowTest : public testing::Test {
+class WindowTest : public kivtest::HeadlessWindowTest {
 protected:
     static constexpr int32_t kX = 100;
     static constexpr int32_t kY = 50;
@@ -54,25 +54,17 @@ protected:
 
     void SetUp() override
     {
-        PlatTestSetHeadless();
-        ASSERT_EQ(PlatVideoInit(), 1);
-        static bool registered = false;
-        if (!registered) {
-            PlatWndClass plain{"KivTestPlain", 0, RecordingProc, "KIV_APP_ICON"};
-            PlatWndClass clicks{"KivTestDblClk", PLAT_CS_DBLCLKS | PLAT_CS_OWNDC, RecordingProc,
-                                nullptr};
-            ASSERT_EQ(PlatRegisterClass(&plain), 1);
-            ASSERT_EQ(PlatRegisterClass(&clicks), 1);
-            registered = true;
-        }
+        kivtest::HeadlessWindowTest::SetUp();
+        ASSERT_TRUE(RegisterClassOnce(PlatWndClass{"KivTestPlain", 0, RecordingProc, "KIV_APP_ICON"}));
+        ASSERT_TRUE(
+            RegisterClassOnce(PlatWndClass{"KivTestDblClk", PLAT_CS_DBLCLKS | PLAT_CS_OWNDC, RecordingProc, nullptr}));
         PlatDiscardMessages(nullptr);
         SeenLog().clear();
     }
 
     void TearDown() override
     {
-        PlatVideoShutdown(); // destroys the windows, forgets input state
-        PlatDiscardMessages(nullptr);
+        kivtest::HeadlessWindowTest::TearDown();
         SeenLog().clear();
     }
 
@@ -103,8 +95,7 @@ protected:
     }
 
     // Only the messages of the given kinds.
-    static std::vector<SeenMessage> Only(const std::vector<SeenMessage>& all,
-                                         std::initializer_list<uint32_t> kinds)
+    static std::vector<SeenMessage> Only(const std::vector<SeenMessage>& all, std::initializer_list<uint32_t> kinds)
     {
         std::vector<SeenMessage> out;
         for (const SeenMessage& m : all)

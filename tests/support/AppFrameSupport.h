@@ -42,13 +42,34 @@ template <class Base>
 class PhaseLogger : public Base {
 public:
     using Base::Base;
-    int32_t Init() override { return Logged("Init", [this] { return Base::Init(); }); }
-    int32_t Start() override { return Logged("Start", [this] { return Base::Start(); }); }
-    int32_t BeginRun() override { return Logged("BeginRun", [this] { return Base::BeginRun(); }); }
-    int32_t MainLoop() override { return Logged("MainLoop", [this] { return Base::MainLoop(); }); }
-    int32_t EndRun() override { return Logged("EndRun", [this] { return Base::EndRun(); }); }
-    int32_t Stop() override { return Logged("Stop", [this] { return Base::Stop(); }); }
-    int32_t Cleanup() override { return Logged("Cleanup", [this] { return Base::Cleanup(); }); }
+    int32_t Init() override
+    {
+        return Logged("Init", [this] { return Base::Init(); });
+    }
+    int32_t Start() override
+    {
+        return Logged("Start", [this] { return Base::Start(); });
+    }
+    int32_t BeginRun() override
+    {
+        return Logged("BeginRun", [this] { return Base::BeginRun(); });
+    }
+    int32_t MainLoop() override
+    {
+        return Logged("MainLoop", [this] { return Base::MainLoop(); });
+    }
+    int32_t EndRun() override
+    {
+        return Logged("EndRun", [this] { return Base::EndRun(); });
+    }
+    int32_t Stop() override
+    {
+        return Logged("Stop", [this] { return Base::Stop(); });
+    }
+    int32_t Cleanup() override
+    {
+        return Logged("Cleanup", [this] { return Base::Cleanup(); });
+    }
     void OnQuit() override
     {
         LogPhase(this->m_bQuit ? "OnQuit(after quit)" : "OnQuit");

@@ -1,8 +1,8 @@
 // Test helpers for the file layer and the settings store: a private temporary
-// folder that is removed afterwards, small file writers, and an error handler that
-// records reports instead of showing them.
+// folder that is removed afterwards, small file writers, and the error recorder
+// (ErrorRecorder.h).
 #pragma once
-#include "foundation/kivmisc.h"
+#include "tests/support/ErrorRecorder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -53,35 +53,5 @@ inline std::string ReadBytes(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-struct Report {
-    int32_t code;
-    std::string text;
-};
-
-// Installs itself as the global error handler while it lives.
-class ErrorRecorder {
-public:
-    ErrorRecorder() : m_previous(g_pfnErrorHandler)
-    {
-        s_reports.clear();
-        g_pfnErrorHandler = Record;
-    }
-    ~ErrorRecorder() { g_pfnErrorHandler = m_previous; }
-    ErrorRecorder(const ErrorRecorder&) = delete;
-    ErrorRecorder& operator=(const ErrorRecorder&) = delete;
-
-    const std::vector<Report>& Reports() const { return s_reports; }
-    void Clear() { s_reports.clear(); }
-
-private:
-    static int Record(int32_t code, const char* text)
-    {
-        s_reports.push_back({code, text ? text : ""});
-        return 0;
-    }
-    static inline std::vector<Report> s_reports;
-    KivErrorHandler m_previous;
-};
 
 } // namespace kivtest

@@ -5,6 +5,7 @@
 #include "app/script/CxLuaEngine.h"
 #include "foundation/CxOutputListener.h"
 #include "foundation/kivmisc.h"
+#include "tests/support/ErrorRecorder.h"
 
 #include <string>
 #include <vector>
@@ -13,28 +14,15 @@ namespace luatest {
 
 class TraceCapture : public CxOutputListener {
 public:
-    TraceCapture() : m_pSaved(g_pOutputListener), m_pfnSaved(g_pfnErrorHandler), m_nSavedCount(g_nErrorCount)
-    {
-        g_pOutputListener = this;
-        g_pfnErrorHandler = OnError;
-        Errors().clear();
-    }
-    ~TraceCapture() override
-    {
-        g_pOutputListener = m_pSaved;
-        g_pfnErrorHandler = m_pfnSaved;
-        g_nErrorCount = m_nSavedCount;
-    }
+    TraceCapture() : m_pSaved(g_pOutputListener) { g_pOutputListener = this; }
+    ~TraceCapture() override { g_pOutputListener = m_pSaved; }
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
 
     void OnOutput(const char* text) override { lines.push_back(text); }
     // "code text" of every report since the capture began.
-    static std::vector<std::string>& Errors()
-    {
-        static std::vector<std::string> errors;
-        return errors;
-    }
+    static std::vector<std::string> Errors() { return kivtest::ErrorRecorder::Lines(); }
+    static void ClearErrors() { kivtest::ErrorRecorder::All().clear(); }
 
     // Runs the chunk and gives its trace lines joined by "|".
     std::string Run(CxLuaEngine& engine, const char* chunk)
@@ -50,14 +38,8 @@ public:
     std::vector<std::string> lines;
 
 private:
-    static int OnError(int32_t code, const char* text)
-    {
-        Errors().push_back(std::to_string(code) + " " + text);
-        return 0;
-    }
     CxOutputListener* m_pSaved;
-    KivErrorHandler m_pfnSaved;
-    int32_t m_nSavedCount;
+    kivtest::ErrorRecorder m_errors{true};
 };
 
 } // namespace luatest

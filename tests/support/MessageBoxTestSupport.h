@@ -42,10 +42,7 @@ inline State& G()
     return state;
 }
 
-inline void Reset()
-{
-    G() = State();
-}
+inline void Reset() { G() = State(); }
 
 inline void Queue(int answer) { G().answers.push_back(answer); }
 inline const std::vector<SeenBox>& Seen() { return G().seen; }

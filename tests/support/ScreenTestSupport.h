@@ -9,6 +9,7 @@
 #include "platform/PlatGdi.h"
 #include "platform/PlatTest.h"
 #include "platform/PlatWindow.h"
+#include "tests/support/HeadlessWindowTest.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ inline uint32_t Rgb555(uint32_t v)
 
 // A headless window of kWidth x kHeight at (kX, kY); the cursor state and the
 // window screens' shared cursor rectangle are reset around each test.
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public kivtest::HeadlessWindowTest {
 protected:
     static constexpr int32_t kX = 100;
     static constexpr int32_t kY = 50;
@@ -41,14 +42,8 @@ protected:
 
     void SetUp() override
     {
-        PlatTestSetHeadless();
-        ASSERT_EQ(PlatVideoInit(), 1);
-        static bool registered = false;
-        if (!registered) {
-            PlatWndClass cls{"KivScreenTest", 0, PlainProc, nullptr};
-            ASSERT_EQ(PlatRegisterClass(&cls), 1);
-            registered = true;
-        }
+        kivtest::HeadlessWindowTest::SetUp();
+        ASSERT_TRUE(RegisterClassOnce(PlatWndClass{"KivScreenTest", 0, PlainProc, nullptr}));
         m_hWnd = PlatCreateWindow("KivScreenTest", "screen", PLAT_WS_POPUP, kX, kY, kWidth, kHeight);
         ASSERT_NE(m_hWnd, nullptr);
         PlatShowWindow(m_hWnd, PLAT_SW_SHOW);
@@ -62,8 +57,7 @@ protected:
         EndCursors();
         CxDibScreen::ResetCursorState();
         PlatDestroyWindow(m_hWnd);
-        PlatVideoShutdown();
-        PlatDiscardMessages(nullptr);
+        kivtest::HeadlessWindowTest::TearDown();
         g_nErrorCount = m_savedErrorCount;
         g_nScreenPixelFormat = 0;
     }

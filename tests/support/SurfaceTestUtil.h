@@ -1,7 +1,7 @@
 // Small helpers of the surface tests: surfaces filled from tables, pixel dumps,
 // and a recording error handler (no message boxes while tests run).
 #pragma once
-#include "foundation/kivmisc.h"
+#include "tests/support/ErrorRecorder.h"
 #include "graphics/CxSurf.h"
 
 #include <gtest/gtest.h>
@@ -12,36 +12,11 @@
 
 namespace surftest {
 
-struct ReportedError {
-    int32_t code;
-    std::string text;
-};
-
-inline std::vector<ReportedError>& Reports()
-{
-    static std::vector<ReportedError> reports;
-    return reports;
-}
-
-inline int RecordError(int32_t code, const char* text)
-{
-    Reports().push_back({code, text ? text : ""});
-    return 0;
-}
-
-// Replaces the global error handler for the lifetime of a test.
-class ErrorRecorder {
-public:
-    ErrorRecorder() : m_saved(g_pfnErrorHandler)
-    {
-        g_pfnErrorHandler = RecordError;
-        Reports().clear();
-    }
-    ~ErrorRecorder() { g_pfnErrorHandler = m_saved; }
-
-private:
-    KivErrorHandler m_saved;
-};
+// The error recorder of every test (ErrorRecorder.h) under the names the surface
+// tests use.
+using ReportedError = kivtest::Report;
+using ErrorRecorder = kivtest::ErrorRecorder;
+inline std::vector<ReportedError>& Reports() { return kivtest::ErrorRecorder::All(); }
 
 // A surface test: errors are recorded, not shown.
 class SurfaceTest : public ::testing::Test {

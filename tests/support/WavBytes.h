@@ -74,8 +74,8 @@ inline Bytes Riff(std::initializer_list<Bytes> chunks, uint32_t size = kTrueSize
 // A 16-bit PCM file of interleaved values.
 inline Bytes Pcm16Wav(uint32_t rate, uint16_t channels, const std::vector<int16_t>& values)
 {
-    return Riff({Chunk("fmt ", Fmt(1, channels, rate, static_cast<uint16_t>(2 * channels), 16)),
-                 Chunk("data", Pcm16(values))});
+    return Riff(
+        {Chunk("fmt ", Fmt(1, channels, rate, static_cast<uint16_t>(2 * channels), 16)), Chunk("data", Pcm16(values))});
 }
 
 } // namespace wavbytes

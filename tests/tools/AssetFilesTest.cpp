@@ -14,14 +14,16 @@ namespace {
 
 std::string Path(const std::string& rel) { return AssetDir() + "/" + rel; }
 
-TgaPicture Load(const std::string& rel) {
+TgaPicture Load(const std::string& rel)
+{
     TgaPicture pic;
     std::string err = ReadTga(Path(rel), pic);
     EXPECT_EQ(err, "") << rel;
     return pic;
 }
 
-TEST(AssetFiles, EveryPictureHasItsSizeFramesAndFormat) {
+TEST(AssetFiles, EveryPictureHasItsSizeFramesAndFormat)
+{
     for (const PictureSpec& spec : kPictures) {
         SCOPED_TRACE(spec.path);
         TgaPicture pic;
@@ -34,13 +36,20 @@ TEST(AssetFiles, EveryPictureHasItsSizeFramesAndFormat) {
 }
 
 // Names built from the patterns the game formats, independent of the table above.
-TEST(AssetFiles, PicturesTheGameNamesByPatternExist) {
-    struct Fixed { std::string name; int w, h; };
+TEST(AssetFiles, PicturesTheGameNamesByPatternExist)
+{
+    struct Fixed {
+        std::string name;
+        int w, h;
+    };
     std::vector<Fixed> want;
-    for (const char* c : {"white", "blue", "green", "yellow", "red", "end", "eq"}) want.push_back({std::string(c) + "ball.tga", 80, 40});
-    for (const char* c : {"white", "blue", "green", "yellow", "red", "eq"}) want.push_back({std::string(c) + "large.tga", 108, 54});
+    for (const char* c : {"white", "blue", "green", "yellow", "red", "end", "eq"})
+        want.push_back({std::string(c) + "ball.tga", 80, 40});
+    for (const char* c : {"white", "blue", "green", "yellow", "red", "eq"})
+        want.push_back({std::string(c) + "large.tga", 108, 54});
     want.push_back({"endlarge.tga", 180, 90});
-    for (const char* full : {"title_screen.tga", "mainmenu.tga", "gamemenu.tga"}) want.push_back({full, 640, 480});
+    for (const char* full : {"title_screen.tga", "mainmenu.tga", "gamemenu.tga"})
+        want.push_back({full, 640, 480});
     for (const Fixed& f : want) {
         SCOPED_TRACE(f.name);
         TgaPicture pic = Load("RES/" + f.name);
@@ -48,38 +57,45 @@ TEST(AssetFiles, PicturesTheGameNamesByPatternExist) {
         EXPECT_EQ(pic.height, f.h);
     }
     for (const char* c : {"white", "blue", "green", "yellow", "red", "black"})
-        for (int v = 1; v <= 2; ++v) EXPECT_TRUE(FileExists(Path("RES/" + std::string(c) + "rock" + std::to_string(v) + ".tga"))) << c << v;
+        for (int v = 1; v <= 2; ++v)
+            EXPECT_TRUE(FileExists(Path("RES/" + std::string(c) + "rock" + std::to_string(v) + ".tga"))) << c << v;
     for (const char* mode : {"Classic", "Puzzle", "Tactics"}) {
         EXPECT_TRUE(FileExists(Path(std::string("RES/") + mode + ".tga"))) << mode;
         EXPECT_TRUE(FileExists(Path(std::string("RES/hdr_") + mode + ".tga"))) << mode;
         EXPECT_TRUE(FileExists(Path(std::string("CONFIG/") + mode + ".ini"))) << mode;
     }
-    for (const char* f : {"Driftfall.ini", "startup.lua", "CONFIG/polydata.ini", "RES/pakenham.ttf", "RES/pakenham-copyright.txt"})
+    for (const char* f :
+         {"Driftfall.ini", "startup.lua", "CONFIG/polydata.ini", "RES/pakenham.ttf", "RES/pakenham-copyright.txt"})
         EXPECT_TRUE(FileExists(Path(f))) << f;
 }
 
-bool Protected(const PictureSpec& s, int x, int y, int fw) {
+bool Protected(const PictureSpec& s, int x, int y, int fw)
+{
     int fx = x % fw;
     switch (s.rule) {
-        case KeyRule::Disc: {
-            float cx = fw * 0.5f, cy = s.height * 0.5f;
-            return std::hypot(fx + 0.5f - cx, y + 0.5f - cy) <= s.a;
-        }
-        case KeyRule::Rect: return fx >= s.a && fx <= s.c && y >= s.b && y <= s.d;
-        case KeyRule::RoundRect: {
-            float in = s.b, r = s.a;
-            float qx = std::fabs(x + 0.5f - s.width * 0.5f) - (s.width * 0.5f - in - r);
-            float qy = std::fabs(y + 0.5f - s.height * 0.5f) - (s.height * 0.5f - in - r);
-            float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
-            return d < 0;
-        }
-        default: return false;
+    case KeyRule::Disc: {
+        float cx = fw * 0.5f, cy = s.height * 0.5f;
+        return std::hypot(fx + 0.5f - cx, y + 0.5f - cy) <= s.a;
+    }
+    case KeyRule::Rect:
+        return fx >= s.a && fx <= s.c && y >= s.b && y <= s.d;
+    case KeyRule::RoundRect: {
+        float in = s.b, r = s.a;
+        float qx = std::fabs(x + 0.5f - s.width * 0.5f) - (s.width * 0.5f - in - r);
+        float qy = std::fabs(y + 0.5f - s.height * 0.5f) - (s.height * 0.5f - in - r);
+        float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+        return d < 0;
+    }
+    default:
+        return false;
     }
 }
 
-TEST(AssetFiles, KeyColourStaysOutOfEveryPixelThatMustShow) {
+TEST(AssetFiles, KeyColourStaysOutOfEveryPixelThatMustShow)
+{
     for (const PictureSpec& spec : kPictures) {
-        if (spec.rule == KeyRule::None) continue;
+        if (spec.rule == KeyRule::None)
+            continue;
         SCOPED_TRACE(spec.path);
         TgaPicture pic = Load(spec.path);
         ASSERT_EQ(pic.width, spec.width);
@@ -89,23 +105,28 @@ TEST(AssetFiles, KeyColourStaysOutOfEveryPixelThatMustShow) {
         for (int y = 0; y < pic.height; ++y)
             for (int x = 0; x < pic.width; ++x) {
                 bool isKey = pic.At(x, y) == key;
-                if (isKey && Protected(spec, x, y, fw)) ++bad;
-                if (!isKey) ++shown[size_t(x / fw)];
+                if (isKey && Protected(spec, x, y, fw))
+                    ++bad;
+                if (!isKey)
+                    ++shown[size_t(x / fw)];
             }
         EXPECT_EQ(bad, 0) << "key pixels inside the part that must show";
-        for (int f = 0; f < spec.frames; ++f) EXPECT_GT(shown[size_t(f)], fw * spec.height / 10) << "frame " << f;
+        for (int f = 0; f < spec.frames; ++f)
+            EXPECT_GT(shown[size_t(f)], fw * spec.height / 10) << "frame " << f;
     }
 }
 
 // Opaque buttons and headers are cut from where they sit, so their untouched corners
 // are the very pixels of the picture under them.
-TEST(AssetFiles, CutPicturesMatchThePictureUnderThem) {
+TEST(AssetFiles, CutPicturesMatchThePictureUnderThem)
+{
     for (const CutSpec& cut : kCuts) {
         SCOPED_TRACE(cut.path);
         TgaPicture pic = Load(cut.path), parent = Load(cut.parent);
         int frames = 1;
         for (const PictureSpec& s : kPictures)
-            if (std::string(s.path) == cut.path) frames = s.frames;
+            if (std::string(s.path) == cut.path)
+                frames = s.frames;
         int fw = pic.width / frames;
         for (int f = 0; f < frames; ++f) {
             EXPECT_EQ(pic.At(f * fw, 0), parent.At(cut.x, cut.y)) << "frame " << f << " top-left";
@@ -114,7 +135,8 @@ TEST(AssetFiles, CutPicturesMatchThePictureUnderThem) {
     }
 }
 
-TEST(AssetFiles, EverySoundIs16BitMono22050) {
+TEST(AssetFiles, EverySoundIs16BitMono22050)
+{
     for (const SoundSpec& spec : kSounds) {
         SCOPED_TRACE(spec.path);
         WavSound snd;
@@ -127,7 +149,8 @@ TEST(AssetFiles, EverySoundIs16BitMono22050) {
         EXPECT_GE(seconds, spec.minSeconds);
         EXPECT_LE(seconds, spec.maxSeconds);
         int peak = 0;
-        for (int16_t s : snd.samples) peak = std::max(peak, std::abs(int(s)));
+        for (int16_t s : snd.samples)
+            peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 3000) << "audible";
         EXPECT_LT(peak, 32767) << "not clipped";
         if (spec.loops && snd.samples.size() > 2) {
@@ -141,16 +164,18 @@ TEST(AssetFiles, EverySoundIs16BitMono22050) {
 }
 
 // The fixed text boxes of the game, measured the way the game measures text.
-TEST(AssetFiles, GameFontFitsTheFixedTextBoxes) {
+TEST(AssetFiles, GameFontFitsTheFixedTextBoxes)
+{
     FontFace font;
     ASSERT_TRUE(font.Open(Path("RES/pakenham.ttf")));
     EXPECT_LE(font.StringWidth("TOTAL POINTS: 12345", 24), 171);
     EXPECT_LE(font.StringWidth("DRIFTFALL!!", 48), 192);
-    EXPECT_LE(font.StringWidth("Paused", 32), 92);   // the 100-pixel box less its margins
+    EXPECT_LE(font.StringWidth("Paused", 32), 92); // the 100-pixel box less its margins
     int widestDigit = 0;
-    for (char d = '0'; d <= '9'; ++d) widestDigit = std::max(widestDigit, font.CharWidth((unsigned char)d, 24));
+    for (char d = '0'; d <= '9'; ++d)
+        widestDigit = std::max(widestDigit, font.CharWidth((unsigned char)d, 24));
     EXPECT_LE(6 * widestDigit, 90);
     EXPECT_LE(font.StringWidth("Driftfall bonus: 16000", 24), 171);
 }
 
-}  // namespace
+} // namespace

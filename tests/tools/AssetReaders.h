@@ -1,4 +1,5 @@
-// Small bounded readers of the assembled folder's Targa and WAV files, for the tests.
+// Readers of the assembled folder's Targa and WAV files for the tests: the pictures'
+// pixels come through the engine's Targa reader, as the game loads them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -6,7 +7,7 @@
 
 struct TgaPicture {
     int type = 0, width = 0, height = 0, depth = 0, descriptor = 0;
-    std::vector<uint16_t> px;   // width * height 16-bit pixels, top row first
+    std::vector<uint16_t> px; // width * height 16-bit pixels, top row first
     uint16_t At(int x, int y) const { return px[size_t(y) * size_t(width) + size_t(x)]; }
 };
 

@@ -11,6 +11,7 @@
 #include "AssetReaders.h"
 #include "FontFace.h"
 #include "IniFile.h"
+#include "RulesFile.h"
 #include "StructureFile.h"
 
 namespace {
@@ -19,21 +20,31 @@ const char* kModes[] = {"Classic", "Puzzle", "Tactics"};
 
 std::string Path(const std::string& rel) { return AssetDir() + "/" + rel; }
 
-IniFile Rules(const std::string& mode) {
-    IniFile ini;
+RulesFile Rules(const std::string& mode)
+{
+    RulesFile ini;
     EXPECT_TRUE(ini.Load(Path("CONFIG/" + mode + ".ini"))) << mode;
     return ini;
 }
 
 // A level key as the game reads it: the level's value, else the [Defaults] value.
-std::string LevelValue(const IniFile& ini, int level, const std::string& key) {
+std::string LevelValue(const RulesFile& ini, int level, const std::string& key)
+{
     return ini.Get("Level" + std::to_string(level), key, ini.Get("Defaults", key));
 }
-int LevelInt(const IniFile& ini, int level, const std::string& key) { return std::atoi(LevelValue(ini, level, key).c_str()); }
-bool LevelOn(const IniFile& ini, int level, const std::string& key) { return EqualNoCase(LevelValue(ini, level, key), "ON"); }
+int LevelInt(const RulesFile& ini, int level, const std::string& key)
+{
+    return std::atoi(LevelValue(ini, level, key).c_str());
+}
+bool LevelOn(const RulesFile& ini, int level, const std::string& key)
+{
+    return EqualNoCase(LevelValue(ini, level, key), "ON");
+}
 
-TEST(RulesFiles, LinesParseAsTheGameReadsThem) {
-    for (const char* f : {"Driftfall.ini", "CONFIG/polydata.ini", "CONFIG/Classic.ini", "CONFIG/Puzzle.ini", "CONFIG/Tactics.ini"}) {
+TEST(RulesFiles, LinesParseAsTheGameReadsThem)
+{
+    for (const char* f :
+         {"Driftfall.ini", "CONFIG/polydata.ini", "CONFIG/Classic.ini", "CONFIG/Puzzle.ini", "CONFIG/Tactics.ini"}) {
         std::ifstream in(Path(f));
         ASSERT_TRUE(in) << f;
         std::string line;
@@ -54,10 +65,11 @@ TEST(RulesFiles, LinesParseAsTheGameReadsThem) {
     }
 }
 
-TEST(RulesFiles, EveryLevelIsCompleteWithADifficultyCurve) {
+TEST(RulesFiles, EveryLevelIsCompleteWithADifficultyCurve)
+{
     for (const char* mode : kModes) {
         SCOPED_TRACE(mode);
-        IniFile ini = Rules(mode);
+        RulesFile ini = Rules(mode);
         int levels = ini.GetInt("Driftfall", "Levels", 0);
         ASSERT_GE(levels, 10);
         ASSERT_LE(levels, 30);
@@ -77,7 +89,10 @@ TEST(RulesFiles, EveryLevelIsCompleteWithADifficultyCurve) {
             int storm = LevelInt(ini, n, "SnowstormTime");
             EXPECT_GT(storm, 0);
             EXPECT_LE(storm, prevStorm);
-            prevColours = colours; prevRate = rate; prevEnd = end; prevStorm = storm;
+            prevColours = colours;
+            prevRate = rate;
+            prevEnd = end;
+            prevStorm = storm;
             EXPECT_GE(LevelInt(ini, n, "MeterMax"), 100);
             EXPECT_LT(LevelInt(ini, n, "EarthquakeBallStart"), LevelInt(ini, n, "EarthquakeBallStop"));
             // A scheme that pays for the smallest group that can be cleared.
@@ -107,10 +122,11 @@ TEST(RulesFiles, EveryLevelIsCompleteWithADifficultyCurve) {
     }
 }
 
-TEST(RulesFiles, PhysicsCannotCarryABallThroughAnEdge) {
+TEST(RulesFiles, PhysicsCannotCarryABallThroughAnEdge)
+{
     for (const char* mode : kModes) {
         SCOPED_TRACE(mode);
-        IniFile ini = Rules(mode);
+        RulesFile ini = Rules(mode);
         float factor = ini.GetFloat("Physics", "SpeedCapFactor", 3.0f);
         EXPECT_LE(factor, 2.0f);
         // Two sub-steps a tick; the largest time scale is the draining speed.
@@ -120,16 +136,19 @@ TEST(RulesFiles, PhysicsCannotCarryABallThroughAnEdge) {
     }
 }
 
-TEST(RulesFiles, TextsFitTheirBoxes) {
+TEST(RulesFiles, TextsFitTheirBoxes)
+{
     FontFace font;
     ASSERT_TRUE(font.Open(Path("RES/pakenham.ttf")));
     // Box width and height of each text, less the text sprite's 4-pixel side margins.
     auto fits = [&](const std::string& text, int w, int h, int size) {
-        if (text.empty()) return true;
+        if (text.empty())
+            return true;
         WrapResult r = font.Wrap(text, w - 8, size);
         bool ok = r.lines * font.LineHeight(size) <= h && text.size() <= 255;
         for (std::string line : r.text) {
-            while (!line.empty() && line.back() == ' ') line.pop_back();   // a break space draws nothing
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back(); // a break space draws nothing
             // Wrapped lines may end one character past the text rectangle; they must
             // still lie inside the text sprite (4-pixel margin, 1-pixel shadow).
             ok = ok && font.StringWidth(line, size) <= w - 5;
@@ -138,11 +157,12 @@ TEST(RulesFiles, TextsFitTheirBoxes) {
     };
     for (const char* mode : kModes) {
         SCOPED_TRACE(mode);
-        IniFile ini = Rules(mode);
+        RulesFile ini = Rules(mode);
         EXPECT_FALSE(ini.Get("Driftfall", "HelpText").empty());
         EXPECT_FALSE(ini.Get("Driftfall", "InstructionText").empty());
         EXPECT_TRUE(fits(ini.Get("Driftfall", "HelpText"), 230, 190, 24)) << ini.Get("Driftfall", "HelpText");
-        EXPECT_TRUE(fits(ini.Get("Driftfall", "InstructionText"), 231, 62, 20)) << ini.Get("Driftfall", "InstructionText");
+        EXPECT_TRUE(fits(ini.Get("Driftfall", "InstructionText"), 231, 62, 20))
+            << ini.Get("Driftfall", "InstructionText");
         for (int n = 1; n <= ini.GetInt("Driftfall", "Levels", 0); ++n) {
             std::string text = LevelValue(ini, n, "DialogText");
             EXPECT_TRUE(fits(text, 230, 86, 24)) << "Level" << n << ": " << text;
@@ -155,19 +175,22 @@ struct Field {
     bool ok = false;
 };
 
-Field Structures(const std::string& mode) {
+Field Structures(const std::string& mode)
+{
     Field f;
     f.ok = ReadPlayfield(Path("CONFIG/polydata.ini"), mode, f.pf);
     return f;
 }
 
-float PointSegment(float px, float py, const Edge& e) {
+float PointSegment(float px, float py, const Edge& e)
+{
     float dx = e.x2 - e.x1, dy = e.y2 - e.y1, l2 = dx * dx + dy * dy;
     float t = l2 > 0 ? std::max(0.0f, std::min(1.0f, ((px - e.x1) * dx + (py - e.y1) * dy) / l2)) : 0;
     return std::hypot(px - e.x1 - t * dx, py - e.y1 - t * dy);
 }
 
-TEST(StructureFile, FieldHoldsEverySpawnAndDrainsThroughThePeggedGap) {
+TEST(StructureFile, FieldHoldsEverySpawnAndDrainsThroughThePeggedGap)
+{
     for (const char* mode : kModes) {
         SCOPED_TRACE(mode);
         Field f = Structures(mode);
@@ -176,7 +199,7 @@ TEST(StructureFile, FieldHoldsEverySpawnAndDrainsThroughThePeggedGap) {
         ASSERT_GT(pf.right - pf.left, 200);
         ASSERT_FALSE(pf.edges.empty());
         // Highest spawn: end balls at -420, or the start band of the largest level.
-        IniFile ini = Rules(mode);
+        RulesFile ini = Rules(mode);
         float spawnTop = -420;
         float w = pf.right - pf.left - 40;
         for (int n = 1; n <= ini.GetInt("Driftfall", "Levels", 0); ++n) {
@@ -199,8 +222,10 @@ TEST(StructureFile, FieldHoldsEverySpawnAndDrainsThroughThePeggedGap) {
             // Floor edges fall toward the gap from both sides.
             float lowX = e.y1 > e.y2 ? e.x1 : e.x2, highX = e.y1 > e.y2 ? e.x2 : e.x1;
             if (std::fabs(e.y1 - e.y2) > 1 && std::fabs(e.x1 - e.x2) > 1) {
-                if (highX < lowX && lowX <= pf.gapX) leftSlope = true;
-                if (highX > lowX && lowX >= pf.gapX) rightSlope = true;
+                if (highX < lowX && lowX <= pf.gapX)
+                    leftSlope = true;
+                if (highX > lowX && lowX >= pf.gapX)
+                    rightSlope = true;
             }
         }
         EXPECT_LT(wallTop, spawnTop - 500) << "walls reach well above every spawn";
@@ -212,11 +237,15 @@ TEST(StructureFile, FieldHoldsEverySpawnAndDrainsThroughThePeggedGap) {
         // Through the gap a 27-pixel colour ball falls out once the pegs are gone.
         float gapL = -1e9f, gapR = 1e9f;
         for (const Edge& e : pf.edges) {
-            if (e.clickPegs) continue;
+            if (e.clickPegs)
+                continue;
             for (auto [x, y] : {std::pair{e.x1, e.y1}, std::pair{e.x2, e.y2}}) {
-                if (y < pf.bottom - 30) continue;
-                if (x <= pf.gapX) gapL = std::max(gapL, x);
-                else gapR = std::min(gapR, x);
+                if (y < pf.bottom - 30)
+                    continue;
+                if (x <= pf.gapX)
+                    gapL = std::max(gapL, x);
+                else
+                    gapR = std::min(gapR, x);
             }
             // Nothing lies under the pegs.
             for (float t = 0; t <= 1; t += 0.05f) {
@@ -235,10 +264,14 @@ TEST(StructureFile, FieldHoldsEverySpawnAndDrainsThroughThePeggedGap) {
     }
 }
 
-struct Placed { int colour; float x, y; };
+struct Placed {
+    int colour;
+    float x, y;
+};
 
-TEST(PuzzleLevels, FrozenBallsAndEndBallsStartSolvable) {
-    IniFile ini = Rules("Puzzle");
+TEST(PuzzleLevels, FrozenBallsAndEndBallsStartSolvable)
+{
+    RulesFile ini = Rules("Puzzle");
     Field f = Structures("Puzzle");
     ASSERT_TRUE(f.ok);
     const Playfield& pf = f.pf;
@@ -253,37 +286,46 @@ TEST(PuzzleLevels, FrozenBallsAndEndBallsStartSolvable) {
         std::vector<Placed> balls;
         for (int k = 1;; ++k) {
             std::string v = ini.Get(sec, "FrozenBall" + std::to_string(k));
-            if (v.empty()) break;
+            if (v.empty())
+                break;
             ASSERT_LT(v.size(), 32u);
             Placed p{};
             ASSERT_EQ(std::sscanf(v.c_str(), "%d, %f, %f", &p.colour, &p.x, &p.y), 3) << v;
             EXPECT_TRUE(p.colour < colours || p.colour == 5) << "a ball the game would skip: " << v;
-            p.x += ox; p.y += oy;
+            p.x += ox;
+            p.y += oy;
             balls.push_back(p);
         }
         // No key after the first gap in the numbering (the game stops there).
         EXPECT_TRUE(ini.Get(sec, "FrozenBall" + std::to_string(balls.size() + 2)).empty());
         int ends = 0;
-        for (const Placed& b : balls) ends += b.colour == 5;
+        for (const Placed& b : balls)
+            ends += b.colour == 5;
         ASSERT_GE(ends + LevelInt(ini, n, "NumEndBalls") - 1, 1) << "a level with no end ball is won at once";
         auto clear = [&](float x, float y, const Placed* self, float gap) {
-            if (x < pf.left + 20 || x > pf.right - 20 || y < pf.top + 20) return false;
+            if (x < pf.left + 20 || x > pf.right - 20 || y < pf.top + 20)
+                return false;
             for (const Edge& e : pf.edges)
-                if (PointSegment(x, y, e) < 20 + gap) return false;
-            if (std::hypot(x - bigX, y - bigY) < 65 + gap) return false;
+                if (PointSegment(x, y, e) < 20 + gap)
+                    return false;
+            if (std::hypot(x - bigX, y - bigY) < 65 + gap)
+                return false;
             for (const Placed& o : balls)
-                if (&o != self && std::hypot(x - o.x, y - o.y) < 40 + gap) return false;
+                if (&o != self && std::hypot(x - o.x, y - o.y) < 40 + gap)
+                    return false;
             return true;
         };
         for (const Placed& b : balls) {
             SCOPED_TRACE("ball at " + std::to_string(b.x) + ", " + std::to_string(b.y));
             EXPECT_TRUE(clear(b.x, b.y, &b, 0.2f)) << "inside the field, overlapping nothing";
-            if (b.colour != 5) continue;
+            if (b.colour != 5)
+                continue;
             // An end ball rests: held below on its left and on its right.
             bool left = false, right = false;
             for (const Placed& o : balls) {
                 float d = std::hypot(b.x - o.x, b.y - o.y);
-                if (&o == &b || o.colour == 5 || d > 41.5f || o.y <= b.y) continue;
+                if (&o == &b || o.colour == 5 || d > 41.5f || o.y <= b.y)
+                    continue;
                 (o.x < b.x ? left : right) = true;
             }
             EXPECT_TRUE(left && right) << "end ball not cradled";
@@ -296,31 +338,44 @@ TEST(PuzzleLevels, FrozenBallsAndEndBallsStartSolvable) {
             progress = false;
             for (size_t i = 0; i < balls.size(); ++i) {
                 const Placed& b = balls[i];
-                if (gone[i] || b.colour == 5) continue;
+                if (gone[i] || b.colour == 5)
+                    continue;
                 bool reachable = false;
                 for (float a = -170; a <= -10 && !reachable; a += 5) {
                     float rad = a * 3.14159265f / 180;
                     float x = b.x + 41 * std::cos(rad), y = b.y + 41 * std::sin(rad);
                     bool open = x >= pf.left + 20 && x <= pf.right - 20;
-                    for (const Edge& e : pf.edges) open = open && PointSegment(x, y, e) >= 20;
+                    for (const Edge& e : pf.edges)
+                        open = open && PointSegment(x, y, e) >= 20;
                     for (size_t j = 0; j < balls.size() && open; ++j) {
-                        if (j == i || !blocks(j)) continue;
+                        if (j == i || !blocks(j))
+                            continue;
                         const Placed& o = balls[j];
-                        if (std::hypot(x - o.x, y - o.y) < 40) open = false;
-                        if (o.y < y && std::fabs(o.x - x) < 40) open = false;   // in the way from the top
+                        if (std::hypot(x - o.x, y - o.y) < 40)
+                            open = false;
+                        if (o.y < y && std::fabs(o.x - x) < 40)
+                            open = false; // in the way from the top
                     }
                     reachable = open;
                 }
-                if (reachable) { gone[i] = true; progress = true; }
+                if (reachable) {
+                    gone[i] = true;
+                    progress = true;
+                }
             }
             // An end ball whose cradle is gone rolls away and blocks nothing.
             for (size_t i = 0; i < balls.size(); ++i) {
-                if (gone[i] || balls[i].colour != 5) continue;
+                if (gone[i] || balls[i].colour != 5)
+                    continue;
                 int held = 0;
                 for (size_t j = 0; j < balls.size(); ++j)
                     if (!gone[j] && balls[j].colour != 5 && balls[j].y > balls[i].y &&
-                        std::hypot(balls[i].x - balls[j].x, balls[i].y - balls[j].y) < 41.5f) ++held;
-                if (held < 2) { gone[i] = true; progress = true; }
+                        std::hypot(balls[i].x - balls[j].x, balls[i].y - balls[j].y) < 41.5f)
+                        ++held;
+                if (held < 2) {
+                    gone[i] = true;
+                    progress = true;
+                }
             }
         }
         for (size_t i = 0; i < balls.size(); ++i)
@@ -328,4 +383,4 @@ TEST(PuzzleLevels, FrozenBallsAndEndBallsStartSolvable) {
     }
 }
 
-}  // namespace
+} // namespace

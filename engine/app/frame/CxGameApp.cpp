@@ -10,6 +10,7 @@
 #include "foundation/CxBuffer.h"
 #include "foundation/kivmisc.h"
 #include "platform/PlatFile.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 
 CxGameApp::CxGameApp(const ST_APP_PARAMS& params)

@@ -9,6 +9,7 @@
 #include "graphics/CxSurf.h"
 #include "platform/PlatDisplayCheck.h"
 #include "platform/PlatGdi.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "app/frame/CxWindowApp.h"
 #include "foundation/kivmisc.h"
 #include "platform/PlatKernel.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 
 namespace {

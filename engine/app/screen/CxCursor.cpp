@@ -9,6 +9,7 @@
 #include "foundation/kivmisc.h"
 #include "graphics/CxSurf.h"
 #include "graphics/CxSurfaceLock.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // hotkeys, the error handler's "Continue" and "Quit", and the disc prompt.
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/DemoApp.h"
+#include "demo/DemoApp.h"
 #include "tests/support/MessageBoxTestSupport.h"
 #include "app/screen/CxCursor.h"
 #include "app/screen/CxScreenSurface.h"
@@ -17,12 +17,12 @@
 
 namespace {
 
-using apptest::DemoApp;
-using apptest::DemoPixel;
-using apptest::Expand555;
+using kivdemo::DemoApp;
+using kivdemo::DemoPixel;
+using kivdemo::Expand555;
 using apptest::JoinLog;
 using apptest::LogPhase;
-using apptest::PatternObject;
+using kivdemo::PatternObject;
 
 const uint16_t kRed = 31 << 10;
 const uint16_t kGreen = 31 << 5;

@@ -4,6 +4,7 @@
 // lock, and a whole run from WinMain with its folders and per-pass services.
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/AppTestUtil.h"
+#include "tests/support/GameAppDouble.h"
 #include "app/display/CxAnimation.h"
 #include "app/frame/CxGameApp.h"
 #include "app/frame/CxGameWindow.h"
@@ -58,27 +59,13 @@ private:
 };
 
 // A game application whose factory makes rooms 0 to rooms - 1.
-class TestGameApp : public CxGameApp {
+class TestGameApp : public apptest::GameAppDouble<TestGameApp> {
 public:
     explicit TestGameApp(const std::string& name, const char* settings = "", int32_t rooms = 3)
-        : CxGameApp(apptest::TestParams(name.c_str(), settings)), m_nRooms(rooms)
+        : GameAppDouble(name, settings), m_nRooms(rooms)
     {
     }
     CxGameWindow* CreateRoom(int32_t id) override { return id < m_nRooms ? new LogRoom(id) : nullptr; }
-    void Frame() override
-    {
-        CxGameApp::Frame();
-        if (m_onFrame)
-            m_onFrame(*this);
-    }
-    // Start's room steps, without the display.
-    void MakeRooms()
-    {
-        SetupRoomStack();
-        CreateRooms();
-    }
-    void Folders() { SetupFolders(); }
-    using CxGameApp::DeleteRooms;
 
     std::string StackText() const
     {
@@ -89,23 +76,11 @@ public:
     }
 
     int32_t m_nRooms;
-    std::function<void(TestGameApp&)> m_onFrame;
 };
 
-class CxGameAppTest : public apptest::AppTest {
+class CxGameAppTest : public apptest::GameAppTest {
 protected:
-    void TearDown() override
-    {
-        // The instance locks of this test's application name.
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
-            if (entry.path().filename().string().rfind(AppName() + "-", 0) == 0)
-                std::filesystem::remove(entry.path(), ignored);
-        g_bUseDiscPrompt = 0;
-        apptest::AppTest::TearDown();
-    }
-    // A name no other test process uses at the same time.
-    std::string AppName() const { return "KivGame" + m_folder.Path().filename().string(); }
+    CxGameAppTest() : GameAppTest("KivGame") {}
 };
 
 // ---------------------------------------------------------------------------

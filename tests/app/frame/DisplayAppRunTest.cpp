@@ -1,25 +1,22 @@
 // The whole chain from WinMain to a presented frame: a small display application
 // opens its 640 x 480 x 16 window screen, presents its scene and the engine cursor
 // that follows the mouse, and the frames read back from the window are compared
-// with the expected pixels.  With KIV_DEMO_SECONDS=N in the environment the demo
-// test runs the same application on the real display for N seconds (for
-// scripts/screenshot); otherwise it is skipped.
+// with the expected pixels.  The program build/demo/kivdemo shows the same
+// application on a real display.
 #include "tests/support/AppFrameSupport.h"
-#include "tests/support/DemoApp.h"
+#include "demo/DemoApp.h"
 #include "app/screen/CxCursor.h"
 #include "app/screen/CxScreenSurface.h"
 #include "platform/PlatKernel.h"
 
-#include <cstdlib>
-
 namespace {
 
-using apptest::ArrowRows;
-using apptest::DemoApp;
-using apptest::DemoPixel;
-using apptest::Expand555;
-using apptest::kArrowHeight;
-using apptest::kArrowWidth;
+using kivdemo::ArrowRows;
+using kivdemo::DemoApp;
+using kivdemo::DemoPixel;
+using kivdemo::Expand555;
+using kivdemo::kArrowHeight;
+using kivdemo::kArrowWidth;
 
 const int32_t kW = 640;
 const int32_t kH = 480;
@@ -164,48 +161,6 @@ TEST_F(DisplayAppRunTest, RestartPassBuildsEverythingAgain)
     EXPECT_EQ(app.m_secondWindow[size_t(300) * kW + 400], Expand555(DemoPixel(400, 300)));
     EXPECT_EQ(app.m_firstWindow.size(), app.m_secondWindow.size());
     EXPECT_FALSE(app.HasWindow());
-}
-
-// ---- the on-screen demo ----
-
-DemoApp* g_pDemo = nullptr;
-uint32_t g_demoUntil = 0;
-uint32_t g_demoLastStep = 0;
-int32_t g_demoStep = 0;
-
-void DemoStep()
-{
-    const uint32_t now = PlatGetTickCount();
-    if (now - g_demoLastStep >= 20) {
-        g_demoLastStep = now;
-        g_pDemo->Step(++g_demoStep);
-        // The cursor circles over the sun.
-        static const int8_t kCircle[16][2] = {{60, 0}, {55, 23}, {42, 42}, {23, 55}, {0, 60}, {-23, 55},
-                                              {-42, 42}, {-55, 23}, {-60, 0}, {-55, -23}, {-42, -42},
-                                              {-23, -55}, {0, -60}, {23, -55}, {42, -42}, {55, -23}};
-        const int8_t* p = kCircle[(g_demoStep / 4) % 16];
-        PlatTestPushMouseMotion(g_pDemo->GetHandle(), 480 + p[0], 110 + p[1], 0);
-    }
-    if (int32_t(now - g_demoUntil) >= 0)
-        g_pDemo->RequestQuit();
-}
-
-TEST(DisplayAppDemo, ShowsOnTheDisplay)
-{
-    const char* seconds = std::getenv("KIV_DEMO_SECONDS");
-    if (!seconds || std::atoi(seconds) <= 0)
-        GTEST_SKIP() << "set KIV_DEMO_SECONDS to show the demo on a display";
-    ASSERT_EQ(PlatVideoInit(), 1);
-    {
-        // Windowed play as the game configures it: framed, centred, system menu.
-        DemoApp app(true, KIV_CFG_CUSTOMCURSOR | KIV_CFG_FRAMED | KIV_CFG_CENTERED | KIV_CFG_SYSMENU);
-        g_pDemo = &app;
-        g_demoUntil = PlatGetTickCount() + uint32_t(std::atoi(seconds)) * 1000u;
-        app.AddLoopCallback(DemoStep);
-        EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
-        g_pDemo = nullptr;
-    }
-    PlatVideoShutdown();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // table's keys ignore case and separators; one folder for both means no table;
 // macros inside a folder's name are not expanded again; formatting is bounded.
 #include "tests/support/AppFrameSupport.h"
+#include "tests/support/GameAppDouble.h"
 #include "app/frame/CxGameApp.h"
 #include "app/frame/KivGamePath.h"
 #include "foundation/CxBuffer.h"
@@ -43,8 +44,9 @@ std::string Contents(const CxString& path)
     return std::string(static_cast<const char*>(buffer.GetData()), size_t(buffer.GetSize()));
 }
 
-class GamePathTest : public apptest::AppTest {
+class GamePathTest : public apptest::GameAppTest {
 protected:
+    GamePathTest() : GameAppTest("KivPath") {}
     void SetUp() override
     {
         apptest::AppTest::SetUp();
@@ -54,7 +56,7 @@ protected:
         Write(m_folder / "Disc/RES/Other.tga", "other");
         Write(m_folder / "Disc/RES/scorenums.tga", "disc copy");
     }
-    std::string Name() const { return "KivPath" + m_folder.Path().filename().string(); }
+    std::string Name() const { return AppName(); }
     std::string Install() const { return (m_folder / "Game") + "\\"; }
     std::string Disc() const { return (m_folder / "Disc") + "\\"; }
 };

@@ -4,6 +4,7 @@
 #include "app/screen/CxCursor.h"
 #include "app/screen/CxCursorImage.h"
 #include "foundation/CxMutex.h"
+#include "platform/PlatDesktop.h"
 #include "platform/PlatWindow.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/SurfaceTestUtil.h"

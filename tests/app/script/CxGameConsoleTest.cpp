@@ -5,6 +5,7 @@
 // application's console keys in a whole run with the console allowed or not.
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/AppTestUtil.h"
+#include "tests/support/GameAppDouble.h"
 #include "tests/support/WidgetTestUtil.h"
 #include "app/display/CxDrawText.h"
 #include "app/frame/CxGameApp.h"
@@ -24,23 +25,14 @@
 
 namespace {
 
-class ConsoleGameApp : public CxGameApp {
+class ConsoleGameApp : public apptest::GameAppDouble<ConsoleGameApp> {
 public:
-    ConsoleGameApp(const std::string& name, const char* settings)
-        : CxGameApp(apptest::TestParams(name.c_str(), settings))
-    {
-    }
-    void Frame() override
-    {
-        CxGameApp::Frame();
-        if (m_onFrame)
-            m_onFrame(*this);
-    }
-    std::function<void(ConsoleGameApp&)> m_onFrame;
+    ConsoleGameApp(const std::string& name, const char* settings) : GameAppDouble(name, settings) {}
 };
 
-class GameConsoleTest : public apptest::AppTest {
+class GameConsoleTest : public apptest::GameAppTest {
 protected:
+    GameConsoleTest() : GameAppTest("KivCon") {}
     void SetUp() override
     {
         apptest::AppTest::SetUp();
@@ -53,14 +45,8 @@ protected:
         if (m_bMadeFont)
             DestroyBuiltInFont();
         g_pOutputListener = m_pSavedListener;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
-            if (entry.path().filename().string().rfind(AppName() + "-", 0) == 0)
-                std::filesystem::remove(entry.path(), ignored);
-        g_bUseDiscPrompt = 0;
-        apptest::AppTest::TearDown();
+        apptest::GameAppTest::TearDown();
     }
-    std::string AppName() const { return "KivCon" + m_folder.Path().filename().string(); }
 
     std::string WriteSettings(const std::string& text)
     {

@@ -3,6 +3,7 @@
 // start-up script at Start, a restart from a script, no engine after Stop.
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/LuaTestSupport.h"
+#include "tests/support/GameAppDouble.h"
 #include "app/frame/CxGameApp.h"
 #include "app/frame/CxGameWindow.h"
 #include "app/script/CxLuaEngine.h"
@@ -42,42 +43,20 @@ public:
     void Resume() override { LogPhase(std::to_string(GetRoomID()) + ":Resume"); }
 };
 
-class ScriptGameApp : public CxGameApp {
+class ScriptGameApp : public apptest::GameAppDouble<ScriptGameApp> {
 public:
-    ScriptGameApp(const std::string& name, const char* settings = "")
-        : CxGameApp(apptest::TestParams(name.c_str(), settings))
-    {
-    }
+    ScriptGameApp(const std::string& name, const char* settings = "") : GameAppDouble(name, settings) {}
     CxGameWindow* CreateRoom(int32_t id) override { return id < 3 ? new ScriptRoom : nullptr; }
-    void Frame() override
-    {
-        CxGameApp::Frame();
-        if (m_onFrame)
-            m_onFrame(*this);
-    }
-    void MakeRooms()
-    {
-        SetupRoomStack();
-        CreateRooms();
-    }
-    void Folders() { SetupFolders(); }
-    using CxGameApp::DeleteRooms;
-    std::function<void(ScriptGameApp&)> m_onFrame;
 };
 
-class LuaFunctionsTest : public apptest::AppTest {
+class LuaFunctionsTest : public apptest::GameAppTest {
 protected:
+    LuaFunctionsTest() : GameAppTest("KivLua") {}
     void TearDown() override
     {
         StopGameScripts();
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
-            if (entry.path().filename().string().rfind(AppName() + "-", 0) == 0)
-                std::filesystem::remove(entry.path(), ignored);
-        g_bUseDiscPrompt = 0;
-        apptest::AppTest::TearDown();
+        apptest::GameAppTest::TearDown();
     }
-    std::string AppName() const { return "KivLua" + m_folder.Path().filename().string(); }
 
     // An engine with the game functions on an application with rooms 0 to 2,
     // room 0 current.

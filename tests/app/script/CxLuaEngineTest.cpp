@@ -346,7 +346,7 @@ TEST_F(CxLuaEngineTest, ErrorsOfTheEngine)
     EXPECT_EQ(none.Register("f", AddArgs), KIV_ERR_ARGUMENT);
     EXPECT_EQ(TraceCapture::Errors(),
               (std::vector<std::string>{"16 Lua VM not yet created", "16 Lua VM not yet created", "16 "}));
-    TraceCapture::Errors().clear();
+    TraceCapture::ClearErrors();
     EXPECT_EQ(engine.RunString(""), KIV_ERR_ARGUMENT);
     EXPECT_EQ(engine.RunString(nullptr), KIV_ERR_ARGUMENT);
     EXPECT_EQ(engine.RunFile(""), KIV_ERR_ARGUMENT);

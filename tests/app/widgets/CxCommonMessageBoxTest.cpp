@@ -5,7 +5,7 @@
 // back afterwards.  Also its answers to notifications and keys on their own.
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/DemoApp.h"
+#include "demo/DemoApp.h"
 #include "tests/support/MessageBoxTestSupport.h"
 
 #include "app/widgets/CxCommonMessageBox.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using apptest::DemoApp;
+using kivdemo::DemoApp;
 using boxtest::Seen;
 
 class MessageBoxTest : public apptest::AppTest {
@@ -57,7 +57,7 @@ protected:
         pal.SetPixel(0, 0, index);
         const CxDrawSurface* screen = m_pApp->GetScreen()->GetDrawSurface();
         const uint32_t v = screen->RGBToPixel(pal.GetRed(0, 0), pal.GetGreen(0, 0), pal.GetBlue(0, 0));
-        return apptest::Expand555(uint16_t(v));
+        return kivdemo::Expand555(uint16_t(v));
     }
 
     DemoApp* m_pApp = nullptr;

@@ -1,61 +1,18 @@
 // Test interface of the full-screen layer: injected failures, call counts, lost
 // surfaces, the 16-bit layout and the window's state.
 #include "platform/PlatDDrawInternal.h"
+#include "platform/PlatDDrawTest.h"
 #include "platform/PlatWindowInternal.h"
 
 #include <SDL.h>
 
 #include <mutex>
 
-namespace {
-
-struct Injection {
-    PlatDDResult result;
-    int32_t remaining; // < 0: without end
-    uint32_t calls;
-};
-
-struct TestState {
-    std::mutex lock;
-    Injection calls[PLAT_DDTEST_CALLS];
-    uint32_t masks16[3] = {0xF800u, 0x07E0u, 0x001Fu};
-};
-
-TestState& State()
-{
-    static TestState* s = new TestState; // used until the process ends
-    return *s;
-}
-
-} // namespace
-
-PlatDDResult PlatDDInjected(PlatDDTestCall call)
-{
-    TestState& t = State();
-    std::lock_guard<std::mutex> lock(t.lock);
-    Injection& i = t.calls[call];
-    i.calls++;
-    if (i.remaining == 0)
-        return PLAT_DD_OK;
-    if (i.remaining > 0)
-        i.remaining--;
-    // The library calls fail with null; any non-zero value says so.
-    return i.result ? i.result : PLAT_DDERR_GENERIC;
-}
-
-void PlatDDMasks16(uint32_t masks[3])
-{
-    TestState& t = State();
-    std::lock_guard<std::mutex> lock(t.lock);
-    for (int c = 0; c < 3; ++c)
-        masks[c] = t.masks16[c];
-}
-
 void PlatDDTestFail(PlatDDTestCall call, PlatDDResult result, int32_t count)
 {
     if (call < 0 || call >= PLAT_DDTEST_CALLS)
         return;
-    TestState& t = State();
+    PlatDDTestState& t = PlatDDTestStateOf();
     std::lock_guard<std::mutex> lock(t.lock);
     t.calls[call].result = result;
     t.calls[call].remaining = count;
@@ -65,17 +22,17 @@ uint32_t PlatDDTestCallCount(PlatDDTestCall call)
 {
     if (call < 0 || call >= PLAT_DDTEST_CALLS)
         return 0;
-    TestState& t = State();
+    PlatDDTestState& t = PlatDDTestStateOf();
     std::lock_guard<std::mutex> lock(t.lock);
     return t.calls[call].calls;
 }
 
 void PlatDDTestReset()
 {
-    TestState& t = State();
+    PlatDDTestState& t = PlatDDTestStateOf();
     std::lock_guard<std::mutex> lock(t.lock);
-    for (Injection& i : t.calls)
-        i = Injection{PLAT_DD_OK, 0, 0};
+    for (PlatDDInjection& i : t.calls)
+        i = PlatDDInjection{PLAT_DD_OK, 0, 0};
     t.masks16[0] = 0xF800u;
     t.masks16[1] = 0x07E0u;
     t.masks16[2] = 0x001Fu;
@@ -90,7 +47,7 @@ void PlatDDTestLoseSurfaces()
 
 void PlatDDTestSet16BitMasks(uint32_t red, uint32_t green, uint32_t blue)
 {
-    TestState& t = State();
+    PlatDDTestState& t = PlatDDTestStateOf();
     std::lock_guard<std::mutex> lock(t.lock);
     t.masks16[0] = red;
     t.masks16[1] = green;

@@ -108,11 +108,10 @@ int PlatTestPushMouseWheel(void* hwnd, float notches)
 
 int PlatTestPushWindowEvent(void* hwnd, PlatTestWindowEvent event, int32_t a, int32_t b)
 {
-    static const Uint8 kEvents[] = {
-        SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
-        SDL_WINDOWEVENT_MAXIMIZED,    SDL_WINDOWEVENT_RESTORED,   SDL_WINDOWEVENT_MOVED,
-        SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_EXPOSED,    SDL_WINDOWEVENT_ENTER,
-        SDL_WINDOWEVENT_LEAVE,        SDL_WINDOWEVENT_CLOSE};
+    static const Uint8 kEvents[] = {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
+                                    SDL_WINDOWEVENT_MAXIMIZED,    SDL_WINDOWEVENT_RESTORED,   SDL_WINDOWEVENT_MOVED,
+                                    SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_EXPOSED,    SDL_WINDOWEVENT_ENTER,
+                                    SDL_WINDOWEVENT_LEAVE,        SDL_WINDOWEVENT_CLOSE};
     if (event < 0 || static_cast<size_t>(event) >= sizeof(kEvents))
         return 0;
     SDL_Event e;
@@ -133,8 +132,7 @@ int PlatTestPushQuit()
     return Push(e);
 }
 
-uint32_t PlatTestReadFrame(void* hwnd, uint32_t* out, size_t capacity, int32_t* width,
-                           int32_t* height)
+uint32_t PlatTestReadFrame(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height)
 {
     PlatWnd* w = PlatWndFromHandle(hwnd);
     if (!w)
@@ -150,8 +148,7 @@ uint32_t PlatTestReadFrame(void* hwnd, uint32_t* out, size_t capacity, int32_t* 
     return f.presentCount;
 }
 
-int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* width,
-                         int32_t* height)
+int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height)
 {
     PlatWnd* w = PlatWndFromHandle(hwnd);
     if (!w || !w->frame.renderer || !w->frame.texture || !out)
@@ -166,8 +163,7 @@ int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* wi
     SDL_RenderCopy(w->frame.renderer, w->frame.texture, nullptr, nullptr);
     // Null reads the whole viewport; at a window size equal to the logical size
     // that is the whole output.
-    int ok = SDL_RenderReadPixels(w->frame.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out,
-                                  ow * 4) == 0;
+    int ok = SDL_RenderReadPixels(w->frame.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out, ow * 4) == 0;
     if (width)
         *width = ow;
     if (height)

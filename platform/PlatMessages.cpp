@@ -1,5 +1,5 @@
 // The message queue, key state, pointer, cursor counter and message box over SDL.
-#include "platform/PlatWindow.h"
+#include "platform/PlatMessages.h"
 #include "platform/PlatWindowInternal.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
-// A small display application for the headless run test and the on-screen demo:
-// a 640 x 480 x 16 window with a scene drawn from a pixel function, the engine's
-// own cursor, and (for the demo) a moving block and a caption.
+// The engine demo, run by the demo program and the headless run tests: a 640 x 480 x 16
+// window with a scene drawn from a pixel function, the engine's own cursor, and (for
+// the program) a moving block and a caption.
 #pragma once
 #include "app/frame/CxDisplayApp.h"
 #include "app/display/CxDisplayObject.h"
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace apptest {
+namespace kivdemo {
 
 // The scene's 5-5-5 pixel at a screen point: a sky that lightens downwards, a sun
 // and a chequered snowfield.
@@ -114,7 +114,8 @@ private:
 class DemoApp : public CxDisplayApp {
 public:
     explicit DemoApp(bool bAnimate, uint32_t config)
-        : CxDisplayApp(ST_APP_PARAMS{"KivDemo", "", 0, 0, 640, 480, 16, config}), m_bAnimate(bAnimate)
+        : CxDisplayApp(ST_APP_PARAMS{"KivDemo", "", 0, 0, 640, 480, 16, config}),
+          m_bAnimate(bAnimate)
     {
     }
 
@@ -171,4 +172,4 @@ private:
     bool m_bAnimate;
 };
 
-} // namespace apptest
+} // namespace kivdemo

@@ -1,0 +1,2 @@
+// Breach: a POSIX header in the demo.
+#include <unistd.h>

@@ -1,0 +1,3 @@
+// Breach: foundation reaches up to graphics.
+#pragma once
+#include "graphics/CxSurf.h"

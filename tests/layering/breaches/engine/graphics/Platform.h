@@ -1,0 +1,3 @@
+// Breach: an engine header shows a platform header.
+#pragma once
+#include "platform/PlatKernel.h"

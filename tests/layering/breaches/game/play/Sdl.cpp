@@ -1,0 +1,4 @@
+// Breaches: SDL and a platform header in the game.
+#include "platform/PlatTest.h"
+
+#include <SDL.h>

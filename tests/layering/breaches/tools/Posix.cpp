@@ -1,0 +1,2 @@
+// Breach: a POSIX header in the tools.
+#include <sys/stat.h>
