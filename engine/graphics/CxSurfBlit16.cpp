@@ -125,18 +125,21 @@ private:
 #if KIV_HAVE_SSE2
 // The same fade for a within 0-255, eight pixels at a time in fewer steps, giving the
 // same pixels.  x = s - d + 64 stays within 1-127, so x * a stays below 65536 and
-// (x * a mod 65536) >> 8 is the high word of x * (a << 8); for green, left in place at
-// bit 5, it is the high word of (x << 5) * (a << 3).  Every field's result d + t - (a >> 2)
-// stays inside its field, so the pixel is the destination's colour bits plus each t at
-// its field's place, less a >> 2 at every field's place: no field is packed alone.
+// t = (x * a mod 65536) >> 8 is exact.  Every field's result d + t - (a >> 2) stays
+// inside its field, so the pixel is the destination's colour bits plus each t at its
+// field's place, less a >> 2 at every field's place (all modulo 65536): no field is
+// packed alone.  Red: t at bit k is the low word of x * (a << (k - 8)) with the bits
+// below k cleared; green, left in place at bit 5: the high word of (x << 5) * (a << 8)
+// with bits 0-4 cleared; blue: the high word of x * (a << 8).
 template <bool k565> class FadeLanesByteAlpha {
 public:
     typedef Sse2Ops O;
     typedef O::V V;
     FadeLanesByteAlpha(int32_t a, bool keyed, uint16_t key)
         : m_mR(O::Set(0x7C00)), m_mG(O::Set(k565 ? 0x07E0 : 0x03E0)), m_mB(O::Set(0x001F)),
-          m_mColour(O::Set(k565 ? 0xFFFF : 0x7FFF)), m_aHigh(O::Set(static_cast<uint16_t>(a << 8))),
-          m_aGreen(O::Set(static_cast<uint16_t>(a << 3))),
+          m_mColour(O::Set(k565 ? 0xFFFF : 0x7FFF)), m_mRedPlace(O::Set(k565 ? 0xF800 : 0xFC00)),
+          m_mGreenPlace(O::Set(0xFFE0)), m_aHigh(O::Set(static_cast<uint16_t>(a << 8))),
+          m_aRed(O::Set(static_cast<uint16_t>(a << (k565 ? 3 : 2)))),
           m_quarters(O::Set(static_cast<uint16_t>((a >> 2) * (k565 ? 0x0821 : 0x0421)))), m_bias(O::Set(64)),
           m_biasGreen(O::Set(64 << 5)), m_key(O::Set(key)), m_keyed(keyed)
     {
@@ -165,18 +168,19 @@ private:
                 sr = O::ShiftRight<10>(O::And(sv, m_mR));
                 dr = O::ShiftRight<10>(O::And(dv, m_mR));
             }
-            const V tr = O::MulHi(O::Add(O::Sub(sr, dr), m_bias), m_aHigh);
-            const V tg = O::MulHi(O::Add(O::Sub(O::And(sv, m_mG), O::And(dv, m_mG)), m_biasGreen), m_aGreen);
+            // Each t in its place; 5-5-5 red keeps bits 10-15, so the sum stays exact.
+            const V tr = O::And(O::MulLo(O::Add(O::Sub(sr, dr), m_bias), m_aRed), m_mRedPlace);
+            const V xg = O::Add(O::Sub(O::And(sv, m_mG), O::And(dv, m_mG)), m_biasGreen);
+            const V tg = O::And(O::MulHi(xg, m_aHigh), m_mGreenPlace);
             const V tb = O::MulHi(O::Add(O::Sub(O::And(sv, m_mB), O::And(dv, m_mB)), m_bias), m_aHigh);
-            V out = O::Add(k565 ? dv : O::And(dv, m_mColour), O::ShiftLeft<k565 ? 11 : 10>(tr));
-            out = O::Sub(O::Add(O::Add(out, O::ShiftLeft<5>(tg)), tb), m_quarters);
+            V out = O::Sub(O::Add(O::Add(k565 ? dv : O::And(dv, m_mColour), tr), O::Add(tg, tb)), m_quarters);
             if constexpr (kKeyed)
                 out = O::Select(O::CmpEq(sv, m_key), dv, out);
             O::Store(d + x, out);
         }
     }
 
-    V m_mR, m_mG, m_mB, m_mColour, m_aHigh, m_aGreen, m_quarters, m_bias, m_biasGreen, m_key;
+    V m_mR, m_mG, m_mB, m_mColour, m_mRedPlace, m_mGreenPlace, m_aHigh, m_aRed, m_quarters, m_bias, m_biasGreen, m_key;
     bool m_keyed;
 };
 #endif
