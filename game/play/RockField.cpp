@@ -2,16 +2,13 @@
 // 50 ms step that moves the pieces and drops those that have left the field.
 #include "game/play/RockField.h"
 
+#include "game/play/ColoredBall.h"
 #include "app/frame/KivGamePath.h"
 #include "foundation/CxSysInfo.h"
 
 namespace {
 const uint32_t kTickMs = 50;
 const float kGravity = 1.9f;
-
-// The colour part of the picture names by ball colour: 5 the end balls, 6 the
-// earthquake ball, which has no pictures of its own and uses the white ones.
-const char* const kPictureColors[KIV_ROCK_COLORS] = {"white", "blue", "green", "yellow", "red", "black", "white"};
 } // namespace
 
 RockField::RockField() : m_fGravity(kGravity), m_bPaused(0)
@@ -19,7 +16,7 @@ RockField::RockField() : m_fGravity(kGravity), m_bPaused(0)
     for (int32_t colour = 0; colour < KIV_ROCK_COLORS; colour++) {
         for (int32_t variant = 1; variant <= 2; variant++)
             m_aPictures[colour * 2 + variant - 1].Load(
-                BuildGamePath("$INSTALLPATH\\RES\\%srock%d.tga", kPictureColors[colour], variant), 0);
+                BuildGamePath("$INSTALLPATH\\RES\\%srock%d.tga", GetRockColorName(colour), variant), 0);
     }
 }
 

@@ -2,7 +2,11 @@
 #include "game/rooms/CGameRoom.h"
 #include "game/app/CDriftfallApp.h"
 #include "game/data/GameRules.h"
+#include "game/app/CFader.h"
+#include "game/play/RockField.h"
+#include "game/play/SnowField.h"
 #include "game/play/StructureLoader.h"
+#include "app/frame/CxWindowApp.h"
 #include "app/frame/CxGameApp.h"
 #include "app/frame/KivGamePath.h"
 #include "app/widgets/CxDialogBox.h"
@@ -38,8 +42,15 @@ const uint32_t kTopZ = 0x3FFFFFFF;
 } // namespace
 
 CGameRoom::CGameRoom()
-    : m_pOpenDialog(nullptr), m_nCurrentLevel(1), m_nLevelCount(10), m_fRumbleStart(0.65f), m_nEffectVolume(0),
-      m_Playfield{213.0f, 700.0f, 0.0f, 560.0f, 487.0f, 560.0f, 300.0f, 300.0f}
+    : m_pBigEndBall(nullptr), m_pEarthquakeBall(nullptr), m_GameOverDialog(CDriftfallApp::GetGameFontID()),
+      m_EndLevelDialog(CDriftfallApp::GetGameFontID()), m_HelpDialog(CDriftfallApp::GetGameFontID()),
+      m_IntroDialog(CDriftfallApp::GetGameFontID()), m_YesNoDialog(CDriftfallApp::GetGameFontID()),
+      m_pSnowField(nullptr), m_pEndChain(nullptr), m_pRockField(nullptr), m_pOpenDialog(nullptr),
+      m_nPlayState(DRIFT_PLAY_IDLE), m_nSavedState(DRIFT_PLAY_IDLE), m_bWon(0), m_nEndBallCount(0), m_nPlayTicks(0),
+      m_nDropInterval(0), m_nLevelPoints(0), m_nCascadeCount(0), m_bEarthquakeBall(0), m_nEarthquakeStart(0),
+      m_nEarthquakeStop(0), m_nSubSteps(PHYSICS_SUB_STEPS), m_fSpeedFactor(1.0f), m_fTimeScale(1.0f), m_anPoints{},
+      m_nExtraRemoval(0), m_nCurrentLevel(1), m_nLevelCount(10), m_fRumbleStart(0.65f), m_anDropSchedule{},
+      m_nEffectVolume(0), m_Playfield{213.0f, 700.0f, 0.0f, 560.0f, 487.0f, 560.0f, 300.0f, 300.0f}
 {
     g_nGameMode = 0;
     for (const ButtonPlace& b : kButtons) {
@@ -58,8 +69,33 @@ CGameRoom::CGameRoom()
 
 CGameRoom::~CGameRoom()
 {
-    // Until the game reset owns this, the room frees what it loaded.
+    // A room destroyed without leaving (the application's shut-down) still frees
+    // what the play made.
+    RemoveAllBalls();
+    DeleteEndChain();
+    DeleteEffectFields();
+    m_Physics.RemoveAll();
     DeleteStructures();
+}
+
+void CGameRoom::DeleteEffectFields()
+{
+    delete m_pRockField;
+    m_pRockField = nullptr;
+    delete m_pSnowField;
+    m_pSnowField = nullptr;
+}
+
+void CGameRoom::DeleteEndChain()
+{
+    delete m_pEndChain;
+    m_pEndChain = nullptr;
+}
+
+const ST_LEVEL_SETTINGS& CGameRoom::GetLevelSettings() const
+{
+    const int32_t n = m_nCurrentLevel >= 0 && m_nCurrentLevel < DRIFT_LEVEL_SLOTS ? m_nCurrentLevel : 0;
+    return g_Rules.levels[n];
 }
 
 CxButton& CGameRoom::GetButton(int32_t i)
@@ -86,12 +122,25 @@ void CGameRoom::ReadPlayfieldRect() { m_StructureReader.GetPlayfieldRect(&m_Play
 
 void CGameRoom::LoadStructures()
 {
+    CxListNode<PolygonalStructure*>* last = m_Structures.GetTail();
     ::LoadStructures(m_StructureReader, GetGameModeName(g_nGameMode), m_Structures);
+    for (CxListNode<PolygonalStructure*>* n = last ? last->m_pNext : m_Structures.GetHead(); n; n = n->m_pNext)
+        AddEdges(n->m_Data);
     ReadPlayfieldRect();
+}
+
+void CGameRoom::AddEdges(PolygonalStructure* pStructure)
+{
+    for (CxListNode<RigidLineBody*>* e = pStructure->GetEdges().GetHead(); e; e = e->m_pNext)
+        m_Physics.m_Lines.AddTail(e->m_Data);
 }
 
 void CGameRoom::DeleteStructures()
 {
+    for (CxListNode<PolygonalStructure*>* n = m_Structures.GetHead(); n; n = n->m_pNext) {
+        for (CxListNode<RigidLineBody*>* e = n->m_Data->GetEdges().GetHead(); e; e = e->m_pNext)
+            m_Physics.RemoveLine(e->m_Data);
+    }
     for (CxListNode<PolygonalStructure*>* n = m_Structures.GetHead(); n; n = n->m_pNext)
         delete n->m_Data;
     m_Structures.RemoveAll();
@@ -167,6 +216,8 @@ void CGameRoom::LoadSounds()
 int32_t CGameRoom::OnEnter()
 {
     m_nError = 0; // a refusal at the last entry does not count against this one
+    m_nPlayState = DRIFT_PLAY_IDLE;
+    m_nExtraRemoval = 0;
     const int32_t refused = ReadFiles();
     if (refused) {
         if (CxGameApp* app = CxGameApp::GetGameApp())
@@ -174,6 +225,8 @@ int32_t CGameRoom::OnEnter()
         m_nError = refused;
         return m_nError;
     }
+    m_Physics.m_fGravity = g_Rules.fGravity;
+    m_Physics.m_fSpeedCap = g_Rules.fSpeedCapFactor * 20.0f;
     m_fRumbleStart = g_Rules.fRumbleStartPercent;
     m_nLevelCount = g_Rules.nLevels;
     m_nCurrentLevel = 1;
@@ -182,7 +235,11 @@ int32_t CGameRoom::OnEnter()
     Show(0, 0, KIV_ANCHOR_TOPLEFT);
     LoadSounds();
     CreateEffects();
+    const CxWindowApp* app = CxWindowApp::GetWindowApp();
+    if (app && (app->GetState() & KIV_STATE_DDRAWLIVE))
+        FadeIn(0xFFFFFF, this);
     m_UpdateTimer.Start(static_cast<uint32_t>(1000 / g_Rules.nFPS));
+    NewGame();
     return m_nError;
 }
 
@@ -233,4 +290,21 @@ void CGameRoom::CreateEffects()
     m_BannerText.SetPosition(static_cast<int32_t>(m_Playfield.left + m_Playfield.width * 0.5f), 100,
                              KIV_ANCHOR_CENTER);
     m_BannerText.SetRerenderAlways(true);
+
+    DeleteEffectFields();
+    if (m_strBreakingEffect.CompareNoCase("OFF") != 0) {
+        m_pRockField = new RockField;
+        m_pRockField->Create(0, 0, GetWidth(), GetHeight(), nullptr, 0);
+        m_pRockField->SetZ(kTopZ);
+        m_pRockField->AttachTo(this);
+        m_pRockField->Show(0, 0, KIV_ANCHOR_TOPLEFT);
+    }
+    if (CxString(g_Rules.szSnowArea).CompareNoCase("NONE") != 0) {
+        m_pSnowField = new SnowField;
+        if (m_pRockField)
+            m_pSnowField->PlaceAbove(m_pRockField);
+        else
+            m_pSnowField->SetZ(kTopZ);
+        m_pSnowField->AttachTo(this);
+    }
 }

@@ -93,10 +93,14 @@ TEST_F(CGameRoomTest, EnteringTwiceKeepsOneSetOfEffects)
     CGameRoom* room = dynamic_cast<CGameRoom*>(m_pApp->GetRoom(1));
     ASSERT_NE(room, nullptr);
     ASSERT_EQ(room->OnEnter(), 0);
-    const int32_t children = room->CountChildren(0, 0);
+    // Buttons, score, meter, texts, the debris field (snow is "NONE" by default) and
+    // the new game's balls.
+    ASSERT_NE(room->GetRockField(), nullptr);
+    EXPECT_EQ(room->GetSnowField(), nullptr);
+    const int32_t fixedChildren = 4 + 1 + 1 + 3 + 1;
+    EXPECT_EQ(room->CountChildren(0, 0), fixedChildren + room->GetBalls().GetCount());
     ASSERT_EQ(room->OnEnter(), 0);
-    EXPECT_EQ(room->CountChildren(0, 0), children);
-    EXPECT_EQ(children, 4 + 1 + 1 + 3) << "buttons, score, meter, texts";
+    EXPECT_EQ(room->CountChildren(0, 0), fixedChildren + room->GetBalls().GetCount());
     EXPECT_EQ(room->GetParent(), g_pRootObject);
     EXPECT_TRUE(room->IsShown());
     ASSERT_NE(room->GetImage(), nullptr);
@@ -181,4 +185,51 @@ TEST_F(CGameRoomTest, QuitEndsTheOpenDialog)
     EXPECT_TRUE(dialog.IsModalEnded());
 }
 
+TEST_F(CGameRoomTest, TheTickWaitsForItsTimerAndThePauseHoldsTheReadyTime)
+{
+    Write("CONFIG/polydata.ini", kPolyData);
+    Write("CONFIG/Classic.ini", "[Driftfall]\nLevels=2\nFPS=25\n[Defaults]\nNumRandomStartBalls=0\n");
+    PlatSetTestClock(1, 5000);
+    m_pApp->MakeRooms();
+    CGameRoom* room = dynamic_cast<CGameRoom*>(m_pApp->GetRoom(1));
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->OnEnter(), 0);
+    ASSERT_EQ(room->GetPlayState(), DRIFT_PLAY_READY) << "entry starts a new game";
+    room->OnUpdate();
+    EXPECT_EQ(std::string(room->GetCenterText().GetText()), "") << "the update timer has not run out";
+    PlatAdvanceTestClock(40);
+    room->OnUpdate();
+    EXPECT_EQ(std::string(room->GetCenterText().GetText()), "Ready?");
+
+    PlatAdvanceTestClock(960); // 1000 ms of the 2500 ms ready time
+    room->AddPause();
+    PlatAdvanceTestClock(5000);
+    room->OnUpdate();
+    EXPECT_EQ(room->GetPlayState(), DRIFT_PLAY_READY) << "no tick while paused";
+    room->RemovePause();
+    const struct {
+        uint32_t advance;
+        int32_t state;
+        const char* text;
+    } steps[] = {{40, DRIFT_PLAY_READY, "Ready?"}, {1400, DRIFT_PLAY_READY, "Ready?"}, {100, DRIFT_PLAY_PLAYING, "Go!"}};
+    for (const auto& step : steps) {
+        PlatAdvanceTestClock(step.advance);
+        room->OnUpdate();
+        EXPECT_EQ(room->GetPlayState(), step.state) << step.advance;
+        EXPECT_EQ(std::string(room->GetCenterText().GetText()), step.text);
+    }
+    // A late tick is one tick: the next one waits a whole period again.
+    PlatAdvanceTestClock(1000);
+    room->OnUpdate();
+    const int32_t ticks = room->GetPlayTicks();
+    room->OnUpdate();
+    EXPECT_EQ(room->GetPlayTicks(), ticks);
+    EXPECT_FALSE(room->GetCenterText().IsShown()) << "the go text lasts 500 ms";
+    room->OnLeave();
+    EXPECT_EQ(room->GetPlayState(), DRIFT_PLAY_IDLE);
+    EXPECT_EQ(room->GetRockField(), nullptr);
+    PlatSetTestClock(0, 0);
+}
+
 } // namespace
+
