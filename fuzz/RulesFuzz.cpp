@@ -1,12 +1,13 @@
 // Fuzz target: a mode rules file read as the playfield reads it at room entry (the
 // level tables, game settings, physics, defaults, every level and the late keys),
-// then what play reads per level: the ball-drop schedule, the frozen balls and the
-// first level's background.  The first byte picks the mode's file name.
+// then what play reads per level (the ball-drop schedule, the frozen balls, the
+// background) and the help text.  The first byte picks the mode's file name.
 #include "fuzz/FuzzFile.h"
 #include "foundation/kivmisc.h"
 #include "game/data/CMyIniFile.h"
 #include "game/data/GameRules.h"
 
+#include <cstdio>
 #include <cstring>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -30,12 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t level = 1; level <= g_Rules.nLevels && level < DRIFT_LEVEL_SLOTS; level++) {
         int32_t schedule[DRIFT_SCORE_LENGTHS];
         ReadBallDropSchedule(reader, level, schedule);
-        ST_FROZEN_BALL balls[64];
-        sum += static_cast<size_t>(ReadFrozenBalls(reader, level, balls, 64)) + static_cast<size_t>(schedule[0] & 1);
+        ST_FROZEN_BALL balls[256];
+        sum += static_cast<size_t>(ReadFrozenBalls(reader, level, balls, 256)) + static_cast<size_t>(schedule[0] & 1);
+        char section[32];
+        std::snprintf(section, sizeof(section), "Level%d", level);
+        char background[DRIFT_TEXT_SIZE];
+        reader.GetString(section, "Background", background, g_Rules.defaults.szBackground, sizeof(background));
+        sum += std::strlen(background);
     }
-    char background[DRIFT_TEXT_SIZE];
-    reader.GetString("Level1", "Background", background, g_Rules.defaults.szBackground, sizeof(background));
-    sum += std::strlen(background);
+    char help[DRIFT_TEXT_SIZE];
+    reader.GetString("Driftfall", "HelpText", help, "", sizeof(help));
+    sum += std::strlen(help);
     (void)sum;
     return 0;
 }
