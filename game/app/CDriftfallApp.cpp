@@ -1,8 +1,8 @@
 // The game's application.
 #include "game/app/CDriftfallApp.h"
-#include "game/app/CMenuStandIn.h"
 #include "game/app/CTitleScreen.h"
 #include "game/rooms/CGameRoom.h"
+#include "game/rooms/CMainMenu.h"
 #include "app/frame/KivGamePath.h"
 #include "app/sound/CxWave.h"
 #include "graphics/CxFont.h"
@@ -99,7 +99,7 @@ CxGameWindow* CDriftfallApp::CreateRoom(int32_t nId)
 {
     switch (nId) {
     case 0:
-        return new (std::nothrow) CMenuStandIn;
+        return new (std::nothrow) CMainMenu;
     case 1:
         return new (std::nothrow) CGameRoom;
     default:

@@ -2,8 +2,8 @@
 // the test clock, and no time-out for 0), the full-screen toggle table, pausing and
 // muting on deactivation, the room factory and the window flags of Init.
 #include "game/app/CDriftfallApp.h"
-#include "game/app/CMenuStandIn.h"
 #include "game/rooms/CGameRoom.h"
+#include "game/rooms/CMainMenu.h"
 #include "app/frame/CxGameWindow.h"
 #include "app/sound/CxWave.h"
 #include "graphics/KivImageFilters.h"
@@ -199,7 +199,7 @@ TEST_F(CDriftfallAppTest, RoomFactory)
 {
     CxGameWindow* menu = m_pApp->CreateRoom(0);
     CxGameWindow* field = m_pApp->CreateRoom(1);
-    EXPECT_NE(dynamic_cast<CMenuStandIn*>(menu), nullptr);
+    EXPECT_NE(dynamic_cast<CMainMenu*>(menu), nullptr);
     EXPECT_NE(dynamic_cast<CGameRoom*>(field), nullptr);
     EXPECT_EQ(g_nGameMode, 0) << "the playfield starts in Classic";
     for (int32_t id : {2, 3, 59, 60, -1})

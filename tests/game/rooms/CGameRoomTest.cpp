@@ -162,7 +162,9 @@ TEST_F(CGameRoomTest, AFileThatCannotBePlayedGoesBackToTheMenu)
         m_pApp->MakeRooms();
         surftest::Reports().clear();
         m_pApp->PushRoom(0);
-        Frames(2); // the menu's stand-in, then the playfield
+        Frames(1); // the menu
+        m_pApp->PushRoom(1);
+        Frames(1);
         ASSERT_EQ(m_pApp->GetCurRoomID(), 1) << c.what;
         EXPECT_NE(m_pApp->GetCurrentRoom()->m_nError, 0) << c.what;
         bool reported = false;
@@ -171,7 +173,7 @@ TEST_F(CGameRoomTest, AFileThatCannotBePlayedGoesBackToTheMenu)
         EXPECT_TRUE(reported) << c.what;
         Frames(1);
         EXPECT_EQ(m_pApp->GetCurRoomID(), 0) << c.what << ": back to the menu";
-        EXPECT_TRUE(m_pApp->IsQuitting()) << c.what << ": the stand-in ends the program on the way back";
+        EXPECT_EQ(m_pApp->GetRoomStack().GetCount(), 1) << c.what;
     }
 }
 

@@ -1,0 +1,127 @@
+// The playfield's screens for a person to look at: with DRIFT_GALLERY_DIR set (see
+// scripts/gallery), games played by the driver's bot are pictured mid-game, during
+// a cascade, at the end-of-level dialog and at the game-over dialog with its name
+// box, as PPM pictures in that folder.  Skipped otherwise.
+#include "game/app/CDriftfallApp.h"
+#include "game/dialogs/EndLevelDialog.h"
+#include "game/dialogs/GameOverDialog.h"
+#include "game/rooms/CGameRoom.h"
+#include "app/display/CxInput.h"
+#include "platform/PlatTest.h"
+#include "tests/support/PlayDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using playtest::PlayDriver;
+
+namespace {
+
+// The window's last presented frame as a binary PPM file.
+bool WriteFrame(void* window, const std::string& path)
+{
+    int32_t w = 0, h = 0;
+    if (PlatTestReadFrame(window, nullptr, 0, &w, &h) == 0 || w <= 0 || h <= 0)
+        return false;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    PlatTestReadFrame(window, pixels.data(), pixels.size(), &w, &h);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (uint32_t p : pixels) {
+        const unsigned char rgb[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    return std::fclose(f) == 0;
+}
+
+// A shown object of that class in the tree under the object.
+template <class T>
+T* FindShown(CxDisplayObject* o)
+{
+    for (CxDisplayObject* c = o ? o->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
+        T* t = dynamic_cast<T*>(c);
+        if (t && t->IsShown())
+            return t;
+        if (T* below = FindShown<T>(c))
+            return below;
+    }
+    return nullptr;
+}
+
+struct Gallery {
+    std::string dir;
+    PlayDriver* driver = nullptr;
+    std::set<std::string> taken;
+    int cascadePasses = -1, endLevelPasses = 0, gameOverPasses = 0;
+
+    void Take(const std::string& name)
+    {
+        if (taken.count(name) == 0 && WriteFrame(driver->App()->GetHandle(), dir + name))
+            taken.insert(name);
+    }
+};
+Gallery g_gallery;
+
+// Every pass, in modal loops too: the pictures as their moments come.
+void GalleryPass()
+{
+    Gallery& g = g_gallery;
+    if (!g.driver || !g.driver->Room())
+        return;
+    const int32_t state = g.driver->State();
+    if (state == DRIFT_PLAY_PLAYING && g.driver->Tick() >= 300)
+        g.Take("09-playfield.ppm");
+    // A few passes into the first cascade.
+    if (g.cascadePasses < 0 && (state == DRIFT_PLAY_CASCADE || g.driver->Room()->GetCascadeCount() > 0))
+        g.cascadePasses = 0;
+    if (g.cascadePasses >= 0 && ++g.cascadePasses == 8)
+        g.Take("10-cascade.ppm");
+    if (FindShown<EndLevelDialog>(g_pRootObject) && ++g.endLevelPasses == 3)
+        g.Take("11-end-level.ppm");
+    if (GameOverDialog* over = FindShown<GameOverDialog>(g_pRootObject)) {
+        ++g.gameOverPasses;
+        if (!over->GetPlayerName().IsEmpty() || g.gameOverPasses == 4)
+            g.Take("12-game-over.ppm");
+    }
+}
+
+TEST(PlayGallery, Gallery)
+{
+    const char* dir = std::getenv("DRIFT_GALLERY_DIR");
+    if (!dir)
+        GTEST_SKIP() << "DRIFT_GALLERY_DIR is not set";
+    g_gallery = Gallery();
+    g_gallery.dir = std::string(dir) + "/";
+    const struct {
+        int32_t mode;
+        uint32_t seed;
+        int clickEvery; // ticks between the bot's clicks
+        const char* last; // the game's last picture
+    } games[] = {{2, 5, 5, "11-end-level.ppm"}, {0, 3, 150, "12-game-over.ppm"}}; // a Tactics meter win with its cascade; a slow player losing a Classic game with points
+    for (const auto& game : games) {
+        PlayDriver::Options o;
+        o.mode = game.mode;
+        o.seed = game.seed;
+        std::unique_ptr<PlayDriver> d(new PlayDriver(o));
+        ASSERT_TRUE(d->Start()) << d->Failure();
+        g_gallery.driver = d.get();
+        d->App()->AddLoopCallback(GalleryPass);
+        d->PlayLevel(5 * 60 * 25, true, game.clickEvery);
+        const std::string last = game.last;
+        d->StepUntil([&](PlayDriver&) { return g_gallery.taken.count(last) == 1; }, 3000);
+        d->App()->RemoveLoopCallback(GalleryPass);
+        g_gallery.driver = nullptr;
+    }
+    for (const char* name : {"09-playfield.ppm", "10-cascade.ppm", "11-end-level.ppm", "12-game-over.ppm"})
+        EXPECT_EQ(g_gallery.taken.count(name), 1u) << name;
+}
+
+} // namespace

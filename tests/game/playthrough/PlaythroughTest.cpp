@@ -1,0 +1,153 @@
+// Whole games played headless on the shipped rules: a Classic level won by its
+// linked end balls into level 2, a Puzzle level solved by a click list, a Tactics
+// meter win and a blocked Tactics field, a Classic game over, and the greedy bot
+// playing levels 1 to 3 of each mode twice with the same digest.  The driver
+// checks every tick: no NaN, balls inside the walls, the removal queue drains.
+#include "game/app/CDriftfallApp.h"
+#include "game/rooms/CGameRoom.h"
+#include "tests/support/FileTestSupport.h"
+#include "tests/support/PlayDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using playtest::DialogEvent;
+using playtest::LevelResult;
+using playtest::PlayDriver;
+
+namespace {
+
+const int64_t kFiveMinutes = 5 * 60 * 25;
+
+std::unique_ptr<PlayDriver> Begin(int32_t mode, uint32_t seed, const std::string& config = "")
+{
+    PlayDriver::Options o;
+    o.mode = mode;
+    o.seed = seed;
+    o.configDir = config;
+    std::unique_ptr<PlayDriver> d(new PlayDriver(o));
+    EXPECT_TRUE(d->Start()) << d->Failure();
+    return d;
+}
+
+TEST(Playthrough, ClassicLevelWonByLinkedEndBallsLeadsIntoLevel2)
+{
+    std::unique_ptr<PlayDriver> d = Begin(0, 7);
+    ASSERT_EQ(d->Level(), 1);
+    EXPECT_EQ(d->CountDialogs(playtest::DLG_INTRO), 1) << "level 1 has an intro";
+    const LevelResult r = d->PlayLevel(kFiveMinutes);
+    ASSERT_EQ(r.outcome, playtest::LEVEL_WON) << d->Failure();
+    EXPECT_GT(r.firstWinTick, 1) << "won by linking the end balls, not at once";
+    EXPECT_TRUE(d->StepUntil([](PlayDriver& p) { return p.Level() == 2 && p.State() == DRIFT_PLAY_READY; }, 100));
+    EXPECT_GT(d->Score(), 0);
+    EXPECT_EQ(d->Failure(), "");
+}
+
+TEST(Playthrough, ClassicGameOverWhenTheFieldFills)
+{
+    std::unique_ptr<PlayDriver> d = Begin(0, 3);
+    const LevelResult r = d->PlayLevel(kFiveMinutes, false);
+    ASSERT_EQ(r.outcome, playtest::LEVEL_LOST) << d->Failure();
+    EXPECT_EQ(d->CountDialogs(playtest::DLG_END_LEVEL), 0);
+    EXPECT_TRUE(d->StepUntil([](PlayDriver& p) { return p.State() == DRIFT_PLAY_IDLE; }, 10));
+    EXPECT_EQ(d->Room()->GetBalls().GetCount(), d->Records().back().balls);
+    EXPECT_EQ(d->Failure(), "");
+}
+
+// Puzzle level 1 by a click list: at each tick the largest cluster of the colour.
+struct PuzzleClick {
+    int64_t tick;
+    int32_t colour;
+};
+
+TEST(Playthrough, PuzzleLevelSolvedByAClickList)
+{
+    // Groups that take the frozen pairs under the end ball with them.
+    static const PuzzleClick kClicks[] = {{170, 2}, {200, 1}, {220, 0}};
+    std::unique_ptr<PlayDriver> d = Begin(1, 11);
+    for (const PuzzleClick& c : kClicks) {
+        d->Step(static_cast<int>(c.tick - d->Tick()));
+        EXPECT_TRUE(d->ClickLargestCluster(c.colour)) << "tick " << c.tick << " colour " << c.colour;
+    }
+    EXPECT_TRUE(d->StepUntil([](PlayDriver& p) { return p.CountDialogs(playtest::DLG_END_LEVEL) == 1; }, 1500))
+        << d->Failure();
+    EXPECT_EQ(d->CountDialogs(playtest::DLG_GAME_OVER), 0);
+    EXPECT_EQ(d->Failure(), "");
+}
+
+TEST(Playthrough, TacticsMeterWinPaysOneCascadeBonus)
+{
+    std::unique_ptr<PlayDriver> d = Begin(2, 5);
+    int32_t cascades = -1, points = -1, score = -1;
+    d->SetDialogScript([&](const DialogEvent& e) {
+        if (e.kind == playtest::DLG_END_LEVEL) {
+            cascades = d->Room()->GetCascadeCount();
+            points = d->Room()->GetLevelPoints();
+            score = e.score;
+        }
+        return playtest::DialogReply{e.kind == playtest::DLG_GAME_OVER ? playtest::DialogReply::NAME
+                                                                       : playtest::DialogReply::OK,
+                                     "Bot"};
+    });
+    const LevelResult r = d->PlayLevel(kFiveMinutes);
+    ASSERT_EQ(r.outcome, playtest::LEVEL_WON) << d->Failure();
+    EXPECT_EQ(r.firstWinTick, -1) << "the meter won, not the end balls";
+    EXPECT_EQ(cascades, 1);
+    EXPECT_EQ(score, points + 1000) << "the level's points and one cascade's bonus";
+    EXPECT_EQ(d->Failure(), "");
+}
+
+// A Tactics field with two balls of three colours: no group of three, so once the
+// field settles the level is lost.
+TEST(Playthrough, TacticsBlockedFieldIsLost)
+{
+    kivtest::TempFolder config;
+    std::filesystem::copy_file(std::filesystem::path(KIV_TEST_SOURCE_DIR) / ".." / "data" / "CONFIG" / "polydata.ini",
+                               config.Path() / "polydata.ini");
+    kivtest::WriteBytes(config.Path() / "Tactics.ini",
+                        "[Driftfall]\nFPS=25\nLevels=1\nBreakEndBalls=MANUAL\nMaxPlayingBalls=95\n"
+                        "[Physics]\nGravity=1.0\nSpeedCapFactor=1.5\n"
+                        "[Defaults]\nBallDropRate=0\nNumRandomStartBalls=2\nMeterMax=500\nNumBallColors=3\n"
+                        "NumEndBalls=1\nSnowstormTime=160\nFreezingInterval=14\nScoringScheme=S\n"
+                        "BallDropSchedule=0\n[Level1]\nBackground=bg_night.tga\n"
+                        "[S]\nLength3=10\n[BallDropSchedule0]\nLength3=2\n");
+    std::unique_ptr<PlayDriver> d = Begin(2, 9, config.Path().string());
+    const LevelResult r = d->PlayLevel(25 * 30);
+    ASSERT_EQ(r.outcome, playtest::LEVEL_LOST) << d->Failure();
+    EXPECT_LT(r.ticks, 25 * 10) << "lost once the two balls settle";
+    EXPECT_EQ(d->Failure(), "");
+}
+
+// The bot plays levels 1 to 3 of a mode, each from its start; twice, the same.
+class BotReplay : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
+{
+    uint64_t digests[2] = {0, 0};
+    std::string results[2];
+    for (int run = 0; run < 2; run++) {
+        std::unique_ptr<PlayDriver> d = Begin(GetParam(), 21);
+        for (int32_t level = 1; level <= 3; level++) {
+            d->BeginLevel(level);
+            const LevelResult r = d->PlayLevel(kFiveMinutes);
+            results[run] += std::to_string(level) + ":" + playtest::LevelOutcomeName(r.outcome) + "@" +
+                            std::to_string(r.ticks) + " ";
+            EXPECT_NE(r.outcome, playtest::LEVEL_UNFINISHED) << "level " << level;
+        }
+        EXPECT_EQ(d->Failure(), "");
+        digests[run] = d->Digest();
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(digests[0], digests[1]) << results[0];
+    // Also compared across builds: the normal and the sanitizer build play the same game.
+    RecordProperty("digest", std::to_string(digests[0]));
+    RecordProperty("results", results[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BotReplay, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int32_t>& i) { return GetGameModeName(i.param); });
+
+} // namespace
