@@ -1,7 +1,7 @@
 // Fuzz target: a mode rules file read as the playfield reads it at room entry (the
 // level tables, game settings, physics, defaults, every level and the late keys),
 // then what play reads per level (the ball-drop schedule, the frozen balls, the
-// background) and the help text.  The first byte picks the mode's file name.
+// background), the help text and the start-game dialog's instructions.  The first byte picks the mode's file name.
 #include "fuzz/FuzzFile.h"
 #include "foundation/kivmisc.h"
 #include "game/data/CMyIniFile.h"
@@ -39,9 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.GetString(section, "Background", background, g_Rules.defaults.szBackground, sizeof(background));
         sum += std::strlen(background);
     }
-    char help[DRIFT_TEXT_SIZE];
-    reader.GetString("Driftfall", "HelpText", help, "", sizeof(help));
-    sum += std::strlen(help);
+    // The help text of play and the start-game dialog's instructions.
+    for (const char* key : {"HelpText", "InstructionText"}) {
+        char text[DRIFT_TEXT_SIZE];
+        reader.GetString("Driftfall", key, text, "", sizeof(text));
+        sum += std::strlen(text);
+    }
     (void)sum;
     return 0;
 }
