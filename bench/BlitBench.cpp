@@ -1,7 +1,8 @@
 // The engine's 16-bit blits on 640 x 480 RGB565 surfaces against memcpy of the same
 // bytes and against SDL_BlitSurface doing the same work on the same pixel memory:
 // copy, colour-keyed copy, constant-alpha blend and the half mix (SDL's surface
-// alpha of 128).  Prints megapixels per second, then the ratio ours / theirs.
+// alpha of 128).  Prints megapixels per second, then the ratio ours / theirs of the
+// medians over interleaved rounds against its target.
 #include "graphics/CxSurf.h"
 #include "platform/PlatBenchBlit.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,8 +152,10 @@ void BM_SdlKeyedCopy(benchmark::State& state) { SdlBlit(state, true, -1); }
 void BM_SdlSurfaceAlpha(benchmark::State& state) { SdlBlit(state, false, kFadeAlpha); }
 void BM_SdlSurfaceAlpha128(benchmark::State& state) { SdlBlit(state, false, 128); }
 
-// Each pair in the order it runs; every benchmark is repeated and the ratios use the
-// medians, which a busy machine disturbs least.
+// In the order of a round.  The rounds run one after another (every benchmark once
+// per round, odd rounds in reverse order), so ours and theirs share the machine's
+// state of the moment, and the ratios compare the medians over the rounds, which a
+// busy machine disturbs least.
 const struct {
     const char* name;
     void (*fn)(benchmark::State&);
@@ -166,66 +170,81 @@ const struct {
     {"BM_OurHalfMix", BM_OurHalfMix},
     {"BM_SdlSurfaceAlpha128", BM_SdlSurfaceAlpha128},
 };
-const int kRepetitions = 5;
+const int kRounds = 9;
 
-// Console output as usual, plus the megapixels per second of every benchmark kept for
-// the table of ratios: the median of its repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Hands every report on to the display reporter that --benchmark_format and
+// --benchmark_color chose, keeping the megapixels per second of every run for the
+// table of ratios.
+class RatioReporter : public benchmark::BenchmarkReporter {
 public:
+    explicit RatioReporter(benchmark::BenchmarkReporter* display) : m_display(display) {}
+
+    bool ReportContext(const Context& context) override { return m_display->ReportContext(context); }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.real_accumulated_time <= 0 || run.iterations <= 0)
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.real_accumulated_time <= 0 ||
+                run.iterations <= 0)
                 continue;
-            const std::string name = run.run_name.function_name;
             const double rate = kMegapixels * double(run.iterations) / run.real_accumulated_time;
-            if (run.run_type == Run::RT_Iteration)
-                m_samples[name].push_back(rate);
-            else if (run.aggregate_name == "median")
-                m_rates[name] = rate;
+            m_samples[run.run_name.function_name].push_back(rate);
         }
-        ConsoleReporter::ReportRuns(runs);
+        m_display->ReportRuns(runs);
     }
 
-    double Rate(const std::string& name) const
+    void Finalize() override { m_display->Finalize(); }
+
+    // The median over the rounds; 0 for a benchmark that did not run.
+    double Median(const std::string& name) const
     {
-        auto median = m_rates.find(name);
-        if (median != m_rates.end())
-            return median->second;
         auto samples = m_samples.find(name);
         if (samples == m_samples.end() || samples->second.empty())
             return 0;
         std::vector<double> v = samples->second;
         std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
 
+    // To stdout after the console table; to stderr with the other formats, whose output
+    // stays as Google Benchmark writes it.
     void PrintRatios() const
     {
         struct Pair {
             const char* ours;
             const char* theirs;
-            double target; // the ratio ours / theirs must reach this
+            double target; // the median ratio ours / theirs must reach this
         } pairs[] = {
             {"BM_OurCopy", "BM_Memcpy", 1 / 1.3},
             {"BM_OurCopy", "BM_SdlCopy", 1.0},
             {"BM_OurKeyedCopy", "BM_SdlKeyedCopy", 1.0},
-            {"BM_OurConstAlpha", "BM_SdlSurfaceAlpha", 1.0},
+            {"BM_OurConstAlpha", "BM_SdlSurfaceAlpha", 2.0},
             {"BM_OurHalfMix", "BM_SdlSurfaceAlpha128", 1.0},
         };
-        std::printf("\n%-18s %10s   %-22s %10s   %7s  %s\n", "ours", "MPix/s", "theirs", "MPix/s", "ratio", "target");
+        std::FILE* out = dynamic_cast<benchmark::ConsoleReporter*>(m_display) ? stdout : stderr;
+        std::fprintf(out, "\nmedians of %zu rounds\n%-18s %10s   %-22s %10s   %7s  %s\n", Rounds(), "ours", "MPix/s",
+                     "theirs", "MPix/s", "ratio", "target");
         for (const Pair& p : pairs) {
-            const double ours = Rate(p.ours), theirs = Rate(p.theirs);
+            const double ours = Median(p.ours), theirs = Median(p.theirs);
             if (ours <= 0 || theirs <= 0)
                 continue;
             const double ratio = ours / theirs;
-            std::printf("%-18s %10.1f   %-22s %10.1f   %7.2f  >= %.2f %s\n", p.ours, ours, p.theirs, theirs, ratio,
-                        p.target, ratio >= p.target ? "ok" : "MISSED");
+            std::fprintf(out, "%-18s %10.1f   %-22s %10.1f   %7.2f  >= %.2f %s\n", p.ours, ours, p.theirs, theirs,
+                         ratio, p.target, ratio >= p.target ? "ok" : "MISSED");
         }
     }
 
 private:
-    std::map<std::string, double> m_rates;
+    size_t Rounds() const
+    {
+        size_t n = 0;
+        for (const auto& samples : m_samples)
+            n = std::max(n, samples.second.size());
+        return n;
+    }
+
+    benchmark::BenchmarkReporter* m_display;
     std::map<std::string, std::vector<double>> m_samples;
 };
 
@@ -233,18 +252,23 @@ private:
 
 int main(int argc, char** argv)
 {
-    for (const auto& b : kBenchmarks)
-        benchmark::RegisterBenchmark(b.name, b.fn)
-            ->Repetitions(kRepetitions)
-            ->DisplayAggregatesOnly(true)
-            ->MinTime(0.2);
+    for (int round = 0; round < kRounds; round++) {
+        const int n = int(sizeof kBenchmarks / sizeof kBenchmarks[0]);
+        for (int i = 0; i < n; i++) {
+            const auto& b = kBenchmarks[round % 2 ? n - 1 - i : i];
+            benchmark::RegisterBenchmark(b.name, b.fn)->MinTime(0.1);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     Shared(); // the first surface probes the processor
     WarmUp();
-    std::printf("MMX path: %s\n", g_bMMX ? "on" : "off");
-    RatioReporter reporter;
+    std::unique_ptr<benchmark::BenchmarkReporter> display(benchmark::CreateDefaultDisplayReporter());
+    const bool console = dynamic_cast<benchmark::ConsoleReporter*>(display.get()) != nullptr;
+    std::fprintf(console ? stdout : stderr, "MMX path: %s, SSE2 path: %s\n", g_bMMX ? "on" : "off",
+                 g_bMMX && g_bSSE2 ? "on" : "off");
+    RatioReporter reporter(display.get());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

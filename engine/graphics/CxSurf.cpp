@@ -15,6 +15,7 @@
 
 uint8_t g_nScreenPixelFormat = 0;
 int g_bMMX = 0;
+int g_bSSE2 = 0;
 
 namespace {
 bool s_bMMXProbed = false;
@@ -55,6 +56,17 @@ int KivHasMMX()
     unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
         return (edx & (1u << 23)) ? 1 : 0;
+#endif
+    return 0;
+}
+
+int KivHasSSE2()
+{
+    // Processor feature word of CPUID leaf 1, bit 26.
+#if defined(__i386__) || defined(__x86_64__)
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+        return (edx & (1u << 26)) ? 1 : 0;
 #endif
     return 0;
 }
@@ -108,6 +120,7 @@ void CxDrawSurface::InitMembers()
     if (!s_bMMXProbed) {
         // Stays with KivHasMMX until system information item 2 answers this.
         g_bMMX = KivHasMMX();
+        g_bSSE2 = KivHasSSE2();
         s_bMMXProbed = true;
     }
     // The cache reads and restores the pixels through these two locations.

@@ -47,8 +47,13 @@ const int64_t KIV_MAX_SURFACE_BYTES = int64_t(256) << 20;
 // the 16-bit fills and blitters read it).
 extern uint8_t g_nScreenPixelFormat;
 extern int g_bMMX;
+// Whether the processor has SSE2 (probed with the MMX flag): the MMX path of the
+// constant fade then runs eight pixels at a time, giving the same pixels.
+extern int g_bSSE2;
 // The processor's MMX capability as the surfaces record it.
 int KivHasMMX();
+// The processor's SSE2 capability.
+int KivHasSSE2();
 
 // ---------------------------------------------------------------------------
 // The effect record of every blit.  `a` carries an int, or for ops 15 and 16 the

@@ -1,8 +1,8 @@
 // The 16-to-16 blit, the engine's hot path: a dispatcher by op, key and scale, and
 // the specialised blitters (copy, keyed copy, half mix, alpha blend, constant fade,
 // mirror) with the remaining effects.  The half mix and the fade have MMX paths (the
-// fade's also runs eight pixels at a time with SSE2, the same pixels); the fade's MMX
-// path rounds differently from the plain one.  The keyed copy uses SSE2 when present.
+// fade's also runs eight pixels at a time where the processor has SSE2, the same
+// pixels); the fade's MMX path rounds differently from the plain one.  The keyed copy uses SSE2 when present.
 #include "graphics/CxSurf.h"
 #include "graphics/CxSurfBlitHelpers.h"
 #include "graphics/CxSurfSimd.h"
@@ -82,17 +82,13 @@ void AverageRowMMX(uint16_t* d, const uint16_t* s, int32_t w, uint16_t m)
 // in 16-bit lanes.  The same lanes run four pixels at a time with MMX or eight with
 // SSE2; both give these pixels.
 
-// kByteAlpha (a within 0-255, SSE2 only): (x * a mod 65536) >> 8 is the high word of
-// x * (a << 8), since x * a stays below 65536, and every field result stays inside its
-// field, so the output masks can go.
-template <class Ops, bool k565, bool kByteAlpha> class FadeLanes {
+template <class Ops, bool k565> class FadeLanes {
 public:
     typedef typename Ops::V V;
     FadeLanes(int32_t a, bool keyed, uint16_t key)
         : m_mR(Ops::Set(k565 ? 0xF800 : 0x7C00)), m_mG(Ops::Set(k565 ? 0x07E0 : 0x03E0)), m_mB(Ops::Set(0x001F)),
-          m_a(Ops::Set(static_cast<uint16_t>(kByteAlpha ? a << 8 : a))),
-          m_quarter(Ops::Set(static_cast<uint16_t>(a >> 2))), m_bias(Ops::Set(64)), m_key(Ops::Set(key)),
-          m_keyed(keyed)
+          m_a(Ops::Set(static_cast<uint16_t>(a))), m_quarter(Ops::Set(static_cast<uint16_t>(a >> 2))),
+          m_bias(Ops::Set(64)), m_key(Ops::Set(key)), m_keyed(keyed)
     {
     }
 
@@ -117,32 +113,97 @@ private:
         const V sf = Ops::template ShiftRight<kShift>(top ? sv : Ops::And(sv, mask));
         const V df = Ops::template ShiftRight<kShift>(top ? dv : Ops::And(dv, mask));
         const V x = Ops::Add(Ops::Sub(sf, df), m_bias);
-        V t;
-        if constexpr (kByteAlpha)
-            t = Ops::MulHi(x, m_a);
-        else
-            t = Ops::template ShiftRight<8>(Ops::MulLo(x, m_a));
-        t = Ops::template ShiftLeft<kShift>(Ops::Sub(Ops::Add(df, t), m_quarter));
-        return (top || kByteAlpha) ? t : Ops::And(t, mask);
+        const V t = Ops::template ShiftRight<8>(Ops::MulLo(x, m_a));
+        const V out = Ops::template ShiftLeft<kShift>(Ops::Sub(Ops::Add(df, t), m_quarter));
+        return top ? out : Ops::And(out, mask);
     }
 
     V m_mR, m_mG, m_mB, m_a, m_quarter, m_bias, m_key;
     bool m_keyed;
 };
 
-// k565: the masks of 5-6-5, else those of 5-5-5.  w is a multiple of 4.
+#if KIV_HAVE_SSE2
+// The same fade for a within 0-255, eight pixels at a time in fewer steps, giving the
+// same pixels.  x = s - d + 64 stays within 1-127, so x * a stays below 65536 and
+// t = (x * a mod 65536) >> 8 is exact.  Every field's result d + t - (a >> 2) stays
+// inside its field, so the pixel is the destination's colour bits plus each t at its
+// field's place, less a >> 2 at every field's place (all modulo 65536): no field is
+// packed alone.  Red: t at bit k is the low word of x * (a << (k - 8)) with the bits
+// below k cleared; green, left in place at bit 5: the high word of (x << 5) * (a << 8)
+// with bits 0-4 cleared; blue: the high word of x * (a << 8).
+template <bool k565> class FadeLanesByteAlpha {
+public:
+    typedef Sse2Ops O;
+    typedef O::V V;
+    FadeLanesByteAlpha(int32_t a, bool keyed, uint16_t key)
+        : m_mR(O::Set(0x7C00)), m_mG(O::Set(k565 ? 0x07E0 : 0x03E0)), m_mB(O::Set(0x001F)),
+          m_mColour(O::Set(k565 ? 0xFFFF : 0x7FFF)), m_mRedPlace(O::Set(k565 ? 0xF800 : 0xFC00)),
+          m_mGreenPlace(O::Set(0xFFE0)), m_aHigh(O::Set(static_cast<uint16_t>(a << 8))),
+          m_aRed(O::Set(static_cast<uint16_t>(a << (k565 ? 3 : 2)))),
+          m_quarters(O::Set(static_cast<uint16_t>((a >> 2) * (k565 ? 0x0821 : 0x0421)))), m_bias(O::Set(64)),
+          m_biasGreen(O::Set(64 << 5)), m_key(O::Set(key)), m_keyed(keyed)
+    {
+    }
+
+    // n pixels, a multiple of 8.
+    void Run(uint16_t* d, const uint16_t* s, int32_t n) const
+    {
+        if (m_keyed)
+            RunAs<true>(d, s, n);
+        else
+            RunAs<false>(d, s, n);
+    }
+
+private:
+    template <bool kKeyed> void RunAs(uint16_t* d, const uint16_t* s, int32_t n) const
+    {
+        for (int32_t x = 0; x < n; x += O::kLanes) {
+            const V sv = O::Load(s + x), dv = O::Load(d + x);
+            // Red at bit 0 (5-5-5: the bit above it masked off first).
+            V sr, dr;
+            if constexpr (k565) {
+                sr = O::ShiftRight<11>(sv);
+                dr = O::ShiftRight<11>(dv);
+            } else {
+                sr = O::ShiftRight<10>(O::And(sv, m_mR));
+                dr = O::ShiftRight<10>(O::And(dv, m_mR));
+            }
+            // Each t in its place; 5-5-5 red keeps bits 10-15, so the sum stays exact.
+            const V tr = O::And(O::MulLo(O::Add(O::Sub(sr, dr), m_bias), m_aRed), m_mRedPlace);
+            const V xg = O::Add(O::Sub(O::And(sv, m_mG), O::And(dv, m_mG)), m_biasGreen);
+            const V tg = O::And(O::MulHi(xg, m_aHigh), m_mGreenPlace);
+            const V tb = O::MulHi(O::Add(O::Sub(O::And(sv, m_mB), O::And(dv, m_mB)), m_bias), m_aHigh);
+            V out = O::Sub(O::Add(O::Add(k565 ? dv : O::And(dv, m_mColour), tr), O::Add(tg, tb)), m_quarters);
+            if constexpr (kKeyed)
+                out = O::Select(O::CmpEq(sv, m_key), dv, out);
+            O::Store(d + x, out);
+        }
+    }
+
+    V m_mR, m_mG, m_mB, m_mColour, m_mRedPlace, m_mGreenPlace, m_aHigh, m_aRed, m_quarters, m_bias, m_biasGreen, m_key;
+    bool m_keyed;
+};
+#endif
+
+// k565: the masks of 5-6-5, else those of 5-5-5.  w is a multiple of 4.  With SSE2 the
+// first w & ~7 pixels go eight at a time, the rest four at a time.
 template <bool k565>
-void FadeRowMMX(uint16_t* d, const uint16_t* s, int32_t w, int32_t a, bool keyed, uint16_t key)
+void FadeRowMMX(uint16_t* d, const uint16_t* s, int32_t w, int32_t a, bool keyed, uint16_t key, bool sse2)
 {
     int32_t x = 0;
 #if KIV_HAVE_SSE2
-    x = w & ~7;
-    if (a >= 0 && a <= 255)
-        FadeLanes<Sse2Ops, k565, true>(a, keyed, key).Run(d, s, x);
-    else
-        FadeLanes<Sse2Ops, k565, false>(a, keyed, key).Run(d, s, x);
+    if (sse2) {
+        x = w & ~7;
+        if (a >= 0 && a <= 255)
+            FadeLanesByteAlpha<k565>(a, keyed, key).Run(d, s, x);
+        else
+            FadeLanes<Sse2Ops, k565>(a, keyed, key).Run(d, s, x);
+    }
+#else
+    (void)sse2;
 #endif
-    FadeLanes<MmxOps, k565, false>(a, keyed, key).Run(d + x, s + x, w - x);
+    if (x < w)
+        FadeLanes<MmxOps, k565>(a, keyed, key).Run(d + x, s + x, w - x);
 }
 #endif
 
@@ -358,6 +419,7 @@ void CxDrawSurface::Blt16Fade(CxDrawSurface* pDest, const CxRect* pD, const CxRe
     const bool keyed = IsKey16(nKey);
     const uint16_t key = static_cast<uint16_t>(nKey);
     const bool mmx = KIV_HAVE_MMX && g_bMMX && w % 4 == 0;
+    const bool sse2 = mmx && KIV_HAVE_SSE2 && g_bSSE2;
     // MMX: both surfaces are read with the masks of the source's format.
     const bool k565 = m_nPixelFormat != KIV_PF_555;
     const ColorFields f(m_nRedBits, m_nGreenBits, m_nBlueBits);
@@ -368,9 +430,9 @@ void CxDrawSurface::Blt16Fade(CxDrawSurface* pDest, const CxRect* pD, const CxRe
 #if KIV_HAVE_MMX
         if (mmx) {
             if (k565)
-                FadeRowMMX<true>(d, s, w, a, keyed, key);
+                FadeRowMMX<true>(d, s, w, a, keyed, key, sse2);
             else
-                FadeRowMMX<false>(d, s, w, a, keyed, key);
+                FadeRowMMX<false>(d, s, w, a, keyed, key, sse2);
             continue;
         }
 #endif

@@ -3,6 +3,20 @@
 
 #include <cmath>
 
+namespace {
+
+// Whole pixels of a coordinate or size from the file: NaN gives 0, and values are held
+// within +-2^24, far beyond any room, so places plus sizes stay inside 32 bits.
+int32_t ToPixels(float v)
+{
+    const float kLimit = 16777216.0f;
+    if (!(v == v))
+        return 0;
+    return static_cast<int32_t>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
+
+} // namespace
+
 PolygonalStructure::PolygonalStructure()
     : m_strName("Unknown"), m_fStartX(0.0f), m_fStartY(0.0f), m_fOffsetX(0.0f), m_fOffsetY(0.0f), m_nWidth(0),
       m_nHeight(0), m_nShownX(0), m_nShownY(0), m_fStartOffsetX(0.0f), m_fStartOffsetY(0.0f)
@@ -23,8 +37,8 @@ int32_t PolygonalStructure::Init(const char* pszImage, const ST_FLOAT_POINT& sta
     m_fStartY = start.y;
     m_fOffsetX = offsets.x;
     m_fOffsetY = offsets.y;
-    m_nWidth = static_cast<int32_t>(size.x);
-    m_nHeight = static_cast<int32_t>(size.y);
+    m_nWidth = ToPixels(size.x);
+    m_nHeight = ToPixels(size.y);
     for (int32_t i = 0; i + 1 < nVertices; i++) {
         const ST_FLOAT_POINT& a = pVertices[i];
         const ST_FLOAT_POINT& b = pVertices[i + 1];
@@ -61,7 +75,7 @@ int32_t PolygonalStructure::Show()
 
 int32_t PolygonalStructure::ShowAtStart()
 {
-    m_nShownX = static_cast<int32_t>(m_fStartX + m_fOffsetX);
-    m_nShownY = static_cast<int32_t>(m_fStartY + m_fOffsetY);
+    m_nShownX = ToPixels(m_fStartX + m_fOffsetX);
+    m_nShownY = ToPixels(m_fStartY + m_fOffsetY);
     return CxSprite::Show(m_nShownX, m_nShownY, KIV_ANCHOR_TOPLEFT);
 }

@@ -9,6 +9,7 @@ using blittest::BlitAt;
 using blittest::Fx;
 using blittest::MaskFx;
 using blittest::MMXFlag;
+using blittest::SSE2Flag;
 using blittest::Plain;
 using blittest::Px;
 using blittest::Surf;
@@ -190,16 +191,21 @@ TEST_F(Blit16Test, FadeExactPixelsOnEachPath)
         {"a = 128, white over black, 5-6-5", KIV_PF_565, 128, 0xFFFF, 0x0000, 0x7BEF, 0x7BEF},
         {"a = 128, white over black, 5-5-5 (top bit dropped)", KIV_PF_555, 128, 0xFFFF, 0x0000, 0x3DEF, 0x3DEF},
     };
+    // Widths 8 and 16 run wholly eight pixels at a time with SSE2, 12 with a tail of four.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ST_BLIT_EFFECT fx = Fx(BLTFX_FADE, c.a);
-        for (int mmx : blittest::kMMXSettings) {
-            MMXFlag flag(mmx);
-            auto s = Plain(4, 1, 16, c.format, c.src);
-            auto d = Plain(4, 1, 16, c.format, c.dest);
-            BlitAt(*s, *d, 0, 0, -1, &fx);
-            EXPECT_EQ(Pixels(*d), Px(4, MMXPath(mmx) ? c.wantMMX : c.wantPlain)) << "mmx " << mmx;
-        }
+        for (int mmx : blittest::kMMXSettings)
+            for (int sse2 : blittest::kSSE2Settings)
+                for (int32_t w : {4, 8, 12, 16}) {
+                    MMXFlag flag(mmx);
+                    SSE2Flag wide(sse2);
+                    auto s = Plain(w, 1, 16, c.format, c.src);
+                    auto d = Plain(w, 1, 16, c.format, c.dest);
+                    BlitAt(*s, *d, 0, 0, -1, &fx);
+                    EXPECT_EQ(Pixels(*d), Px(size_t(w), MMXPath(mmx) ? c.wantMMX : c.wantPlain))
+                        << "mmx " << mmx << " sse2 " << sse2 << " width " << w;
+                }
     }
 }
 
@@ -208,23 +214,32 @@ TEST_F(Blit16Test, FadeFollowsItsFormulaOnEachPath)
 #if !defined(__MMX__)
     GTEST_SKIP() << "no MMX path in this build";
 #endif
-    const int32_t w = 64, h = 4;
-    for (int32_t format : {KIV_PF_555, KIV_PF_565}) {
-        const Px sp = RandomPixels(size_t(w) * h, 11), dp = RandomPixels(size_t(w) * h, 12);
-        for (int32_t a : {0, 1, 2, 3, 4, 5, 63, 64, 100, 127, 128, 129, 200, 252, 253, 254, 255}) {
-            ST_BLIT_EFFECT fx = Fx(BLTFX_FADE, a);
-            for (int mmx : blittest::kMMXSettings) {
-                MMXFlag flag(mmx);
-                auto s = Surf(w, h, 16, format, sp);
-                auto d = Surf(w, h, 16, format, dp);
-                BlitAt(*s, *d, 0, 0, -1, &fx);
-                Px want(sp.size());
-                for (size_t i = 0; i < sp.size(); i++)
-                    want[i] = FadePixel(sp[i], dp[i], a, format == KIV_PF_565, mmx != 0);
-                ASSERT_EQ(Pixels(*d), want) << "format " << format << " a " << a << " mmx " << mmx;
-            }
+    // 60: eight pixels at a time with SSE2, then four.  Amounts outside 0-255 take the
+    // general lanes on both widths; the key is tested on both, as a key pixel and not.
+    const int32_t h = 4;
+    for (int32_t w : {64, 60})
+        for (int32_t format : {KIV_PF_555, KIV_PF_565}) {
+            const Px sp = RandomPixels(size_t(w) * h, 11), dp = RandomPixels(size_t(w) * h, 12);
+            for (int32_t a : {0, 1, 2, 3, 4, 5, 63, 64, 100, 127, 128, 129, 200, 252, 253, 254, 255, 256, 1000, -1})
+                for (int32_t key : {-1, int32_t(sp[5]), int32_t(sp[size_t(w) - 2])}) {
+                    ST_BLIT_EFFECT fx = Fx(BLTFX_FADE, a);
+                    for (int mmx : blittest::kMMXSettings)
+                        for (int sse2 : blittest::kSSE2Settings) {
+                            MMXFlag flag(mmx);
+                            SSE2Flag wide(sse2);
+                            auto s = Surf(w, h, 16, format, sp);
+                            auto d = Surf(w, h, 16, format, dp);
+                            BlitAt(*s, *d, 0, 0, key, &fx);
+                            Px want(sp.size());
+                            for (size_t i = 0; i < sp.size(); i++)
+                                want[i] = int32_t(sp[i]) == key
+                                              ? dp[i]
+                                              : FadePixel(sp[i], dp[i], a, format == KIV_PF_565, mmx != 0);
+                            ASSERT_EQ(Pixels(*d), want) << "width " << w << " format " << format << " a " << a
+                                                        << " key " << key << " mmx " << mmx << " sse2 " << sse2;
+                        }
+                }
         }
-    }
 }
 
 TEST_F(Blit16Test, FadeMMXFieldsStayInRange)

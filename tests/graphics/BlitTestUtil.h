@@ -73,4 +73,24 @@ private:
 // Both settings of the MMX flag: the paths must agree or differ as the tables say.
 const int kMMXSettings[] = {0, 1};
 
+// The SSE2 flag set for the object's lifetime (the fade's MMX path then runs eight
+// pixels at a time, which must give the same pixels).
+class SSE2Flag {
+public:
+    explicit SSE2Flag(int value)
+    {
+        CxDrawSurface probe;
+        m_saved = g_bSSE2;
+        g_bSSE2 = value;
+    }
+    ~SSE2Flag() { g_bSSE2 = m_saved; }
+    SSE2Flag(const SSE2Flag&) = delete;
+    SSE2Flag& operator=(const SSE2Flag&) = delete;
+
+private:
+    int m_saved;
+};
+
+const int kSSE2Settings[] = {0, 1};
+
 } // namespace blittest

@@ -96,6 +96,27 @@ TEST_F(StructureTest, WhichSectionsAModeLoads)
     EXPECT_EQ(Load("Puzzle"), (std::vector<std::string>{"Every"}));
 }
 
+TEST_F(StructureTest, PlacesOutsideAnyRoomAreHeldInRange)
+{
+    // Found by the structure file's fuzz target: places and sizes beyond 32 bits, infinite
+    // or not numbers at all were converted to whole pixels as they were.
+    Open("[Consts]\nPlayFieldCoords=0, 0\n"
+         "[Far]\nType=Fixed\nMode=AllModes\nStartCoords=2e30, -2e30\nSpriteOffsets=1e30, 0\n"
+         "SpriteDim=3e38, nan\nCoords1=0, 0\nCoords2=1e30, 1\n"
+         "[Inf]\nType=Fixed\nMode=AllModes\nStartCoords=inf, -inf\nSpriteDim=-inf, inf\n"
+         "[NaN]\nType=Fixed\nMode=AllModes\nStartCoords=nan, 5\nSpriteOffsets=nan, nan\n");
+    ASSERT_EQ(Load("Classic"), (std::vector<std::string>{"Far", "Inf", "NaN"}));
+    const CxPoint far = m_list.GetHead()->m_Data->GetShownPosition();
+    EXPECT_EQ(far.x, 1 << 24);
+    EXPECT_EQ(far.y, -(1 << 24));
+    const CxPoint inf = m_list.GetHead()->m_pNext->m_Data->GetShownPosition();
+    EXPECT_EQ(inf.x, 1 << 24);
+    EXPECT_EQ(inf.y, -(1 << 24));
+    const CxPoint nan = m_list.GetTail()->m_Data->GetShownPosition();
+    EXPECT_EQ(nan.x, 0);
+    EXPECT_EQ(nan.y, 0);
+}
+
 TEST_F(StructureTest, TheShippedFileHasClickPegsBetweenTheWalls)
 {
     ASSERT_EQ(m_reader.Open(KIV_TEST_SOURCE_DIR "/../data/CONFIG/polydata.ini"), 0);
