@@ -11,6 +11,7 @@
 #include "app/display/CxInput.h"
 #include "app/frame/KivGamePath.h"
 #include "platform/PlatDDrawTest.h"
+#include "tests/support/FrameFile.h"
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/SurfaceTestUtil.h"
 
@@ -23,28 +24,11 @@
 
 namespace {
 
+using apptest::WriteFrame;
+
 const uint32_t kMsPerPass = 10;
 // A click's motion, press and release reach the window one per pass.
 const int kClickPasses = 3;
-
-// The window's last presented frame as a binary PPM file.
-bool WriteFrame(void* window, const std::string& path)
-{
-    int32_t w = 0, h = 0;
-    if (PlatTestReadFrame(window, nullptr, 0, &w, &h) == 0 || w <= 0 || h <= 0)
-        return false;
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    PlatTestReadFrame(window, pixels.data(), pixels.size(), &w, &h);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    for (uint32_t p : pixels) {
-        const unsigned char rgb[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    return std::fclose(f) == 0;
-}
 
 // A high-score record: the name, NUL padded to 32 bytes, and the score.
 std::string Record(const std::string& name, uint32_t score)
