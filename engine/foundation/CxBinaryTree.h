@@ -8,7 +8,11 @@
 template <class K, class V>
 struct CxBinaryTreeNode {
     CxBinaryTreeNode(const K& key, const V& value)
-        : m_pLeft(nullptr), m_pRight(nullptr), m_pParent(nullptr), m_Key(key), m_Value(value)
+        : m_pLeft(nullptr),
+          m_pRight(nullptr),
+          m_pParent(nullptr),
+          m_Key(key),
+          m_Value(value)
     {
     }
 

@@ -318,8 +318,12 @@ int32_t GetTempDir(char* out, size_t outSize)
 CxFileEntry::CxFileEntry() : m_LastWrite(), m_nAttributes(0), m_nSize(0) {}
 
 CxFileEntry::CxFileEntry(const CxFileEntry& other)
-    : CxObject(), m_LastWrite(other.m_LastWrite), m_strPath(other.m_strPath), m_strName(other.m_strName),
-      m_nAttributes(other.m_nAttributes), m_nSize(other.m_nSize)
+    : CxObject(),
+      m_LastWrite(other.m_LastWrite),
+      m_strPath(other.m_strPath),
+      m_strName(other.m_strName),
+      m_nAttributes(other.m_nAttributes),
+      m_nSize(other.m_nSize)
 {
 }
 

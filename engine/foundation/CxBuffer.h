@@ -17,13 +17,13 @@ const size_t KIV_MAX_PATH = 256;
 
 // Mode flags of CxFile::Open and CxFile::Create.
 enum : uint32_t {
-    KIV_FILE_TEXT = 1,        // "t" instead of "b"
-    KIV_FILE_READWRITE = 2,   // no effect on opening (part of the default mode)
-    KIV_FILE_READONLY = 4,    // "rb"; writes are ignored; a data file that will not
-                              // open may bring up the disc prompt
-    KIV_FILE_TRUNCATE = 8,    // "w": write, truncating
-    KIV_FILE_CREATE = 32,     // a missing file is created (CxFile::Create)
-    KIV_FILE_APPEND = 64,     // "a" (when KIV_FILE_TRUNCATE is clear)
+    KIV_FILE_TEXT = 1,          // "t" instead of "b"
+    KIV_FILE_READWRITE = 2,     // no effect on opening (part of the default mode)
+    KIV_FILE_READONLY = 4,      // "rb"; writes are ignored; a data file that will not
+                                // open may bring up the disc prompt
+    KIV_FILE_TRUNCATE = 8,      // "w": write, truncating
+    KIV_FILE_CREATE = 32,       // a missing file is created (CxFile::Create)
+    KIV_FILE_APPEND = 64,       // "a" (when KIV_FILE_TRUNCATE is clear)
     KIV_FILE_EXCLUSIVE = 0x100, // Create only: a new private file (mode 0600) that
                                 // must not exist yet, never through a link
     KIV_FILE_DEFAULT = KIV_FILE_READWRITE | KIV_FILE_READONLY

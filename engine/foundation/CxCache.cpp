@@ -69,14 +69,22 @@ void GetCacheFolder(char* out, size_t outSize)
 } // namespace
 
 CxCachedObject::CxCachedObject()
-    : m_ppData(nullptr), m_pnSize(nullptr), m_nUseStamp(g_nUseClock.load()), m_nLockCount(0), m_bLoaded(0),
+    : m_ppData(nullptr),
+      m_pnSize(nullptr),
+      m_nUseStamp(g_nUseClock.load()),
+      m_nLockCount(0),
+      m_bLoaded(0),
       m_bRegistered(0)
 {
     Register();
 }
 
 CxCachedObject::CxCachedObject(const CxCachedObject&)
-    : m_ppData(nullptr), m_pnSize(nullptr), m_nUseStamp(g_nUseClock.load()), m_nLockCount(0), m_bLoaded(0),
+    : m_ppData(nullptr),
+      m_pnSize(nullptr),
+      m_nUseStamp(g_nUseClock.load()),
+      m_nLockCount(0),
+      m_bLoaded(0),
       m_bRegistered(0)
 {
     Register();

@@ -41,8 +41,8 @@ public:
     int Unload(int bSave);
 
     CxString m_strTempPath;
-    void** m_ppData;     // address of the derived object's payload pointer
-    uint32_t* m_pnSize;  // address of the derived object's payload size in bytes
+    void** m_ppData;    // address of the derived object's payload pointer
+    uint32_t* m_pnSize; // address of the derived object's payload size in bytes
     // The use clock's value at the last use; a larger stamp is an older use.
     // Written by the cursor thread too.
     std::atomic<uint64_t> m_nUseStamp;

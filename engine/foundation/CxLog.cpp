@@ -64,11 +64,16 @@ CxLog::~CxLog() {}
 uint32_t DebugLevelFlags(int32_t level)
 {
     switch (level) {
-    case 0: return 0;
-    case 1: return 0x10000;
-    case 2: return 0x30000;
-    case 3: return 0x70000;
-    default: return 0xF0000;
+    case 0:
+        return 0;
+    case 1:
+        return 0x10000;
+    case 2:
+        return 0x30000;
+    case 3:
+        return 0x70000;
+    default:
+        return 0xF0000;
     }
 }
 

@@ -21,8 +21,7 @@ std::atomic<MemHeapFunc> g_pfnHeap{nullptr};
 void Purge(size_t rounded)
 {
     MemPurgeFunc purge = g_pfnPurge.load();
-    uint32_t bytes = rounded > UINT32_MAX - kPurgeMargin ? UINT32_MAX
-                                                         : static_cast<uint32_t>(rounded) + kPurgeMargin;
+    uint32_t bytes = rounded > UINT32_MAX - kPurgeMargin ? UINT32_MAX : static_cast<uint32_t>(rounded) + kPurgeMargin;
     CxMutex* mutex = g_pMemMutex;
     if (mutex) {
         if (!mutex->Lock(-1))

@@ -17,17 +17,37 @@ struct ST_SIZE {
 
 class CxPoint : public ST_POINT, public CxObject {
 public:
-    CxPoint() { x = 0; y = 0; }
-    CxPoint(int32_t px, int32_t py) { x = px; y = py; }
-    CxPoint(const ST_POINT& p) { x = p.x; y = p.y; }
+    CxPoint()
+    {
+        x = 0;
+        y = 0;
+    }
+    CxPoint(int32_t px, int32_t py)
+    {
+        x = px;
+        y = py;
+    }
+    CxPoint(const ST_POINT& p)
+    {
+        x = p.x;
+        y = p.y;
+    }
 
     CxPoint operator-(const ST_POINT& other) const { return CxPoint(x - other.x, y - other.y); }
 };
 
 class CxSize : public ST_SIZE, public CxObject {
 public:
-    CxSize() { cx = 0; cy = 0; }
-    CxSize(int32_t w, int32_t h) { cx = w; cy = h; }
+    CxSize()
+    {
+        cx = 0;
+        cy = 0;
+    }
+    CxSize(int32_t w, int32_t h)
+    {
+        cx = w;
+        cy = h;
+    }
 };
 
 class CxRect : public CxObject {

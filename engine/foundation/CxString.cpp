@@ -28,10 +28,7 @@ int BoundedLength(const char* text)
     return n > static_cast<size_t>(CxString::kMaxLength) ? -1 : static_cast<int>(n);
 }
 
-int ClampCapacity(int capacity)
-{
-    return capacity > CxString::kMaxLength + 1 ? CxString::kMaxLength + 1 : capacity;
-}
+int ClampCapacity(int capacity) { return capacity > CxString::kMaxLength + 1 ? CxString::kMaxLength + 1 : capacity; }
 
 } // namespace
 
@@ -370,8 +367,8 @@ void CxString::Replace(const char* oldText, const char* newText)
     if (PointsInside(oldText) || PointsInside(newText)) {
         // StrReplace works in place: take arguments from our own text aside first.
         CxString oldCopy(oldText), newCopy(newText);
-        if (oldCopy.GetLength() == static_cast<int>(std::strlen(oldText))
-            && newCopy.GetLength() == static_cast<int>(std::strlen(newText)))
+        if (oldCopy.GetLength() == static_cast<int>(std::strlen(oldText)) &&
+            newCopy.GetLength() == static_cast<int>(std::strlen(newText)))
             Replace(oldCopy, newCopy);
         return;
     }
@@ -384,8 +381,8 @@ void CxString::Replace(const char* oldText, const char* newText)
         const size_t required = m_nLength + 1 + count * (newLen - oldLen);
         if (required - 1 > static_cast<size_t>(kMaxLength))
             return;
-        if (required > static_cast<size_t>(GetCapacity())
-            && !MakeRoom(ClampCapacity(static_cast<int>(required) + 1) - 1, true))
+        if (required > static_cast<size_t>(GetCapacity()) &&
+            !MakeRoom(ClampCapacity(static_cast<int>(required) + 1) - 1, true))
             return;
     }
     StrReplace(m_pBuffer, oldText, newText);
@@ -397,8 +394,7 @@ int CxString::Delete(int index, int count)
     if (index < 0 || index >= m_nLength)
         return -1;
     if (count >= 0 && index + count <= m_nLength) {
-        std::memmove(m_pBuffer + index, m_pBuffer + index + count,
-                     static_cast<size_t>(m_nLength - index - count) + 1);
+        std::memmove(m_pBuffer + index, m_pBuffer + index + count, static_cast<size_t>(m_nLength - index - count) + 1);
         m_nLength = static_cast<uint16_t>(m_nLength - count);
         return count;
     }

@@ -8,15 +8,15 @@
 
 // Items of QuerySystemInfo.  Flags are -1 (0xFFFFFFFF) for yes and 0 for no.
 enum {
-    KIV_SYSINFO_OS = 0,           // operating-system code; 0: not a Windows system
-    KIV_SYSINFO_CPU_CLASS = 1,    // vendor << 16 | family << 8 | model (see below)
-    KIV_SYSINFO_MMX = 2,          // CPUID function 1 reports MMX (EDX bit 23)
-    KIV_SYSINFO_DIRECTDRAW = 3,   // "ddraw.dll" can be loaded: never here
-    KIV_SYSINFO_CPU_MHZ = 4,      // time-stamp counter ticks over one second / 10^6
-    KIV_SYSINFO_SSE = 5,          // always 0
-    KIV_SYSINFO_FEATURES = 6,     // CPUID function 1 EDX
-    KIV_SYSINFO_SERIAL = 7,       // processor serial number into the caller's pair
-    KIV_SYSINFO_CPU_COUNT = 8     // processors in the affinity mask
+    KIV_SYSINFO_OS = 0,         // operating-system code; 0: not a Windows system
+    KIV_SYSINFO_CPU_CLASS = 1,  // vendor << 16 | family << 8 | model (see below)
+    KIV_SYSINFO_MMX = 2,        // CPUID function 1 reports MMX (EDX bit 23)
+    KIV_SYSINFO_DIRECTDRAW = 3, // "ddraw.dll" can be loaded: never here
+    KIV_SYSINFO_CPU_MHZ = 4,    // time-stamp counter ticks over one second / 10^6
+    KIV_SYSINFO_SSE = 5,        // always 0
+    KIV_SYSINFO_FEATURES = 6,   // CPUID function 1 EDX
+    KIV_SYSINFO_SERIAL = 7,     // processor serial number into the caller's pair
+    KIV_SYSINFO_CPU_COUNT = 8   // processors in the affinity mask
 };
 
 // Vendor codes in the top half of KIV_SYSINFO_CPU_CLASS.

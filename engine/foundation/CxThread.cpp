@@ -3,8 +3,13 @@
 #include "platform/PlatThread.h"
 
 CxThread::CxThread()
-    : m_pfnWorker(nullptr), m_pParam(nullptr), m_nStackSize(4096), m_hThread(nullptr), m_nThreadId(0),
-      m_nState(kEnded), m_bSuspended(0)
+    : m_pfnWorker(nullptr),
+      m_pParam(nullptr),
+      m_nStackSize(4096),
+      m_hThread(nullptr),
+      m_nThreadId(0),
+      m_nState(kEnded),
+      m_bSuspended(0)
 {
 }
 

@@ -13,7 +13,11 @@ class CxThread : public CxObject, public CxError {
 public:
     typedef int (*WorkerFunc)(void* param);
 
-    enum { kRunning = 1, kStopAsked = 2, kEnded = 4 };
+    enum {
+        kRunning = 1,
+        kStopAsked = 2,
+        kEnded = 4
+    };
 
     CxThread();
     ~CxThread() override;
@@ -38,8 +42,8 @@ public:
 
     PlatThread* m_hThread;
     uint32_t m_nThreadId;
-    std::atomic<int32_t> m_nState;   // written by both threads
-    std::atomic<int> m_bSuspended;   // read by the worker loop
+    std::atomic<int32_t> m_nState; // written by both threads
+    std::atomic<int> m_bSuspended; // read by the worker loop
 
 private:
     static void ThreadProc(void* self);

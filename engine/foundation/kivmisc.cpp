@@ -116,13 +116,27 @@ int IsKeyDown(int32_t key)
     case 27:
         // Any state counts: a press and release between two queries is not lost.
         return PlatGetAsyncKeyState(PLAT_VK_ESCAPE) != 0 ? 1 : 0;
-    case 272: vk = PLAT_VK_LEFT; break;
-    case 273: vk = PLAT_VK_RIGHT; break;
-    case 274: vk = PLAT_VK_UP; break;
-    case 275: vk = PLAT_VK_DOWN; break;
-    case 0x10000000: vk = PLAT_VK_MENU; break;
-    case 0x20000000: vk = PLAT_VK_CONTROL; break;
-    case 0x40000000: vk = PLAT_VK_SHIFT; break;
+    case 272:
+        vk = PLAT_VK_LEFT;
+        break;
+    case 273:
+        vk = PLAT_VK_RIGHT;
+        break;
+    case 274:
+        vk = PLAT_VK_UP;
+        break;
+    case 275:
+        vk = PLAT_VK_DOWN;
+        break;
+    case 0x10000000:
+        vk = PLAT_VK_MENU;
+        break;
+    case 0x20000000:
+        vk = PLAT_VK_CONTROL;
+        break;
+    case 0x40000000:
+        vk = PLAT_VK_SHIFT;
+        break;
     default:
         if (key < 0 || key >= PLAT_VK_COUNT)
             return 0;

@@ -44,8 +44,7 @@ extern int32_t g_nErrorCount;             // reports handed to the handler; only
 // Stores the code on the object and, for a non-zero code, reports the printf
 // expansion of the format (512 bytes at most) to the handler.  Returns the
 // handler's result (0 without one; 1 for a report made while another is handled).
-int SetError(CxError* object, int32_t code, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int SetError(CxError* object, int32_t code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // The same report without an object.
 void ReportError(int32_t code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Shows the report in a system message box, the table text as caption.

@@ -13,7 +13,7 @@ struct ST_FONT_HEADER {
     uint32_t nFlags;      // KIV_BMFONT_* bits
     uint32_t nBitmapSize; // the strip's pitch x height
     uint32_t nGlyphCount;
-    uint32_t nHeight;     // the strip's height, the default size
+    uint32_t nHeight; // the strip's height, the default size
     uint32_t nReserved[2];
 };
 

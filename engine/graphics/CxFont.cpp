@@ -325,11 +325,16 @@ uint32_t FontReadPixel(CxDrawSurface* pSurface, int32_t x, int32_t y)
 {
     const uint8_t* p = pSurface->GetPixelAddress(x, y);
     switch (pSurface->GetBitsPerPixel()) {
-    case 8: return *p;
-    case 16: return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-    case 24: return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    case 32: return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    default: return pSurface->GetPixel(x, y);
+    case 8:
+        return *p;
+    case 16:
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    case 24:
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    case 32:
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    default:
+        return pSurface->GetPixel(x, y);
     }
 }
 
@@ -337,10 +342,20 @@ void FontWritePixel(CxDrawSurface* pSurface, int32_t x, int32_t y, uint32_t v)
 {
     uint8_t* p = pSurface->GetPixelAddress(x, y);
     switch (pSurface->GetBitsPerPixel()) {
-    case 8: p[0] = uint8_t(v); break;
-    case 16: p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); break;
-    case 24: p[0] = uint8_t(v >> 16), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v); break;
-    case 32: p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24); break;
-    default: pSurface->SetPixel(x, y, v); break;
+    case 8:
+        p[0] = uint8_t(v);
+        break;
+    case 16:
+        p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
+        break;
+    case 24:
+        p[0] = uint8_t(v >> 16), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v);
+        break;
+    case 32:
+        p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
+        break;
+    default:
+        pSurface->SetPixel(x, y, v);
+        break;
     }
 }

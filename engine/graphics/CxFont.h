@@ -90,12 +90,12 @@ int32_t DestroyBuiltInFont();
 
 // DrawTextInRect flags; 0 is left and top aligned on one line.
 enum : uint32_t {
-    KIV_TEXT_RIGHT = 2,     // ignored with KIV_TEXT_HCENTER
+    KIV_TEXT_RIGHT = 2, // ignored with KIV_TEXT_HCENTER
     KIV_TEXT_HCENTER = 4,
-    KIV_TEXT_BOTTOM = 16,   // ignored with KIV_TEXT_VCENTER
+    KIV_TEXT_BOTTOM = 16, // ignored with KIV_TEXT_VCENTER
     KIV_TEXT_VCENTER = 32,
-    KIV_TEXT_SHADOW = 64,   // each character first drawn one pixel right and down
-    KIV_TEXT_WRAP = 128     // break lines to the width; a line feed starts a line
+    KIV_TEXT_SHADOW = 64, // each character first drawn one pixel right and down
+    KIV_TEXT_WRAP = 128   // break lines to the width; a line feed starts a line
 };
 
 // The font's DrawChar, or 0 for a null font.

@@ -156,8 +156,7 @@ CxDrawSurface::CxDrawSurface(int32_t nWidth, int32_t nHeight, int32_t nBpp, uint
     SetPixelFormat(nFormat);
 }
 
-CxDrawSurface::CxDrawSurface(const CxDrawSurface& other)
-    : CxError(), CxObject(), CxCachedObject()
+CxDrawSurface::CxDrawSurface(const CxDrawSurface& other) : CxError(), CxObject(), CxCachedObject()
 {
     InitMembers();
     TakeCopyOf(other);
@@ -358,14 +357,29 @@ void CxDrawSurface::SetPixelFormat(int32_t nFormat)
     };
     switch (nFormat) {
     case KIV_PF_555:
-    case KIV_PF_555B: widths(0, 5, 5, 5); break;
-    case KIV_PF_565: widths(0, 5, 6, 5); break;
-    case KIV_PF_556: widths(0, 5, 5, 6); break;
-    case KIV_PF_655: widths(0, 6, 5, 5); break;
-    case KIV_PF_888: widths(m_nBpp == 32 ? 8 : 0, 8, 8, 8); break;
-    case KIV_PF_4444: widths(4, 4, 4, 4); break;
-    case KIV_PF_PALETTE: widths(0, 0, 0, 0); break;
-    default: break; // stored; the widths stay
+    case KIV_PF_555B:
+        widths(0, 5, 5, 5);
+        break;
+    case KIV_PF_565:
+        widths(0, 5, 6, 5);
+        break;
+    case KIV_PF_556:
+        widths(0, 5, 5, 6);
+        break;
+    case KIV_PF_655:
+        widths(0, 6, 5, 5);
+        break;
+    case KIV_PF_888:
+        widths(m_nBpp == 32 ? 8 : 0, 8, 8, 8);
+        break;
+    case KIV_PF_4444:
+        widths(4, 4, 4, 4);
+        break;
+    case KIV_PF_PALETTE:
+        widths(0, 0, 0, 0);
+        break;
+    default:
+        break; // stored; the widths stay
     }
 }
 

@@ -58,15 +58,15 @@ int KivHasSSE2();
 // ---------------------------------------------------------------------------
 // The effect record of every blit.  `a` carries an int, or for ops 15 and 16 the
 // mask surface and for op 17 the callback; b and c are ints.
-typedef int32_t (*PFN_BLT_CALLBACK)(CxDrawSurface* pSrc, CxDrawSurface* pDest, const CxRect* pD,
-                                    const CxRect* pS, int32_t nKey, int32_t b, int32_t c);
+typedef int32_t (*PFN_BLT_CALLBACK)(CxDrawSurface* pSrc, CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS,
+                                    int32_t nKey, int32_t b, int32_t c);
 
 struct ST_BLIT_EFFECT {
     int32_t op;
     union {
         int32_t a;
-        CxDrawSurface* pMask;      // ops 15, 16
-        PFN_BLT_CALLBACK pfnBlt;   // op 17
+        CxDrawSurface* pMask;    // ops 15, 16
+        PFN_BLT_CALLBACK pfnBlt; // op 17
     };
     int32_t b;
     int32_t c;
@@ -80,18 +80,18 @@ enum {
     BLTFX_SRCALPHA = 3,
     BLTFX_DESTALPHA = 4,
     BLTFX_SHAREDALPHA = 5,
-    BLTFX_FADE = 6,        // a = constant source alpha
-    BLTFX_DESTFADE = 7,    // a = constant destination alpha
-    BLTFX_KEYFILL = 8,     // key pixels written as a
-    BLTFX_SILHOUETTE = 9,  // non-key pixels written as a
-    BLTFX_ADDRGB = 10,     // a, b, c added to red, green, blue
+    BLTFX_FADE = 6,       // a = constant source alpha
+    BLTFX_DESTFADE = 7,   // a = constant destination alpha
+    BLTFX_KEYFILL = 8,    // key pixels written as a
+    BLTFX_SILHOUETTE = 9, // non-key pixels written as a
+    BLTFX_ADDRGB = 10,    // a, b, c added to red, green, blue
     BLTFX_COPY11 = 11,
     BLTFX_MIRROR = 12,
     BLTFX_COPY13 = 13,
     BLTFX_NOTHING = 14,
-    BLTFX_MASK = 15,       // pMask
-    BLTFX_MASKTINT = 16,   // pMask, b = replacement source value or -1
-    BLTFX_CALLBACK = 17    // pfnBlt, b and c user values
+    BLTFX_MASK = 15,     // pMask
+    BLTFX_MASKTINT = 16, // pMask, b = replacement source value or -1
+    BLTFX_CALLBACK = 17  // pfnBlt, b and c user values
 };
 
 // ---------------------------------------------------------------------------
@@ -269,29 +269,18 @@ public:
 
     // --- Blitters, chosen by Blt from the pair of depths.  Inputs: the destination,
     // D and S clipped and non-empty, the resolved key (-1 none), the effect or null.
-    void Blt8To8(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                 const ST_BLIT_EFFECT* pFx);
-    void Blt8To16(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                  const ST_BLIT_EFFECT* pFx);
-    void Blt8To24(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                  const ST_BLIT_EFFECT* pFx);
-    void Blt8To32(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                  const ST_BLIT_EFFECT* pFx);
-    void Blt16To16(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                   const ST_BLIT_EFFECT* pFx);
-    void Blt24To16(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                   const ST_BLIT_EFFECT* pFx);
-    void Blt24To24(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                   const ST_BLIT_EFFECT* pFx);
-    void Blt32To16(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                   const ST_BLIT_EFFECT* pFx);
-    void Blt32To32(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                   const ST_BLIT_EFFECT* pFx);
-    void BltGeneric(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                    const ST_BLIT_EFFECT* pFx);
+    void Blt8To8(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void Blt8To16(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void Blt8To24(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void Blt8To32(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void Blt16To16(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void Blt24To16(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void Blt24To24(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void Blt32To16(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void Blt32To32(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void BltGeneric(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
     // The 16-to-16 family, picked by Blt16To16 from the op, the key and the scale.
-    void Blt16Copy(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                   const ST_BLIT_EFFECT* pFx);
+    void Blt16Copy(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
     void Blt16CopyKeyed(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
                         const ST_BLIT_EFFECT* pFx);
     void Blt16Average(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
@@ -300,10 +289,8 @@ public:
                            const ST_BLIT_EFFECT* pFx);
     void Blt16AlphaBlend(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
                          const ST_BLIT_EFFECT* pFx);
-    void Blt16Fade(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                   const ST_BLIT_EFFECT* pFx);
-    void Blt16Mirror(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
-                     const ST_BLIT_EFFECT* pFx);
+    void Blt16Fade(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
+    void Blt16Mirror(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey, const ST_BLIT_EFFECT* pFx);
     void Blt16Effects(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t nKey,
                       const ST_BLIT_EFFECT* pFx);
 

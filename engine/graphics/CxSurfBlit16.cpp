@@ -10,8 +10,7 @@
 #include <cstring>
 
 namespace {
-typedef void (CxDrawSurface::*PFN_BLT16)(CxDrawSurface*, const CxRect*, const CxRect*, int32_t,
-                                          const ST_BLIT_EFFECT*);
+typedef void (CxDrawSurface::*PFN_BLT16)(CxDrawSurface*, const CxRect*, const CxRect*, int32_t, const ST_BLIT_EFFECT*);
 
 // Blitter by op 0-12; columns: equal size without key, equal size with key, scaled
 // without key, scaled with key.  Ops above 12 go to Blt16Effects.
@@ -82,13 +81,19 @@ void AverageRowMMX(uint16_t* d, const uint16_t* s, int32_t w, uint16_t m)
 // in 16-bit lanes.  The same lanes run four pixels at a time with MMX or eight with
 // SSE2; both give these pixels.
 
-template <class Ops, bool k565> class FadeLanes {
+template <class Ops, bool k565>
+class FadeLanes {
 public:
     typedef typename Ops::V V;
     FadeLanes(int32_t a, bool keyed, uint16_t key)
-        : m_mR(Ops::Set(k565 ? 0xF800 : 0x7C00)), m_mG(Ops::Set(k565 ? 0x07E0 : 0x03E0)), m_mB(Ops::Set(0x001F)),
-          m_a(Ops::Set(static_cast<uint16_t>(a))), m_quarter(Ops::Set(static_cast<uint16_t>(a >> 2))),
-          m_bias(Ops::Set(64)), m_key(Ops::Set(key)), m_keyed(keyed)
+        : m_mR(Ops::Set(k565 ? 0xF800 : 0x7C00)),
+          m_mG(Ops::Set(k565 ? 0x07E0 : 0x03E0)),
+          m_mB(Ops::Set(0x001F)),
+          m_a(Ops::Set(static_cast<uint16_t>(a))),
+          m_quarter(Ops::Set(static_cast<uint16_t>(a >> 2))),
+          m_bias(Ops::Set(64)),
+          m_key(Ops::Set(key)),
+          m_keyed(keyed)
     {
     }
 
@@ -97,7 +102,7 @@ public:
     {
         for (int32_t x = 0; x < n; x += Ops::kLanes) {
             const V sv = Ops::Load(s + x), dv = Ops::Load(d + x);
-            V out = Ops::Or(Field<k565 ? 11 : 10>(sv, dv, m_mR),
+            V out = Ops::Or(Field < k565 ? 11 : 10 > (sv, dv, m_mR),
                             Ops::Or(Field<5>(sv, dv, m_mG), Field<0>(sv, dv, m_mB)));
             if (m_keyed)
                 out = Ops::Select(Ops::CmpEq(sv, m_key), dv, out);
@@ -106,7 +111,8 @@ public:
     }
 
 private:
-    template <int kShift> V Field(V sv, V dv, V mask) const
+    template <int kShift>
+    V Field(V sv, V dv, V mask) const
     {
         // The top field of 5-6-5 (shift 11) needs no masks: the shifts drop the rest.
         const bool top = kShift == 11;
@@ -131,17 +137,25 @@ private:
 // packed alone.  Red: t at bit k is the low word of x * (a << (k - 8)) with the bits
 // below k cleared; green, left in place at bit 5: the high word of (x << 5) * (a << 8)
 // with bits 0-4 cleared; blue: the high word of x * (a << 8).
-template <bool k565> class FadeLanesByteAlpha {
+template <bool k565>
+class FadeLanesByteAlpha {
 public:
     typedef Sse2Ops O;
     typedef O::V V;
     FadeLanesByteAlpha(int32_t a, bool keyed, uint16_t key)
-        : m_mR(O::Set(0x7C00)), m_mG(O::Set(k565 ? 0x07E0 : 0x03E0)), m_mB(O::Set(0x001F)),
-          m_mColour(O::Set(k565 ? 0xFFFF : 0x7FFF)), m_mRedPlace(O::Set(k565 ? 0xF800 : 0xFC00)),
-          m_mGreenPlace(O::Set(0xFFE0)), m_aHigh(O::Set(static_cast<uint16_t>(a << 8))),
+        : m_mR(O::Set(0x7C00)),
+          m_mG(O::Set(k565 ? 0x07E0 : 0x03E0)),
+          m_mB(O::Set(0x001F)),
+          m_mColour(O::Set(k565 ? 0xFFFF : 0x7FFF)),
+          m_mRedPlace(O::Set(k565 ? 0xF800 : 0xFC00)),
+          m_mGreenPlace(O::Set(0xFFE0)),
+          m_aHigh(O::Set(static_cast<uint16_t>(a << 8))),
           m_aRed(O::Set(static_cast<uint16_t>(a << (k565 ? 3 : 2)))),
-          m_quarters(O::Set(static_cast<uint16_t>((a >> 2) * (k565 ? 0x0821 : 0x0421)))), m_bias(O::Set(64)),
-          m_biasGreen(O::Set(64 << 5)), m_key(O::Set(key)), m_keyed(keyed)
+          m_quarters(O::Set(static_cast<uint16_t>((a >> 2) * (k565 ? 0x0821 : 0x0421)))),
+          m_bias(O::Set(64)),
+          m_biasGreen(O::Set(64 << 5)),
+          m_key(O::Set(key)),
+          m_keyed(keyed)
     {
     }
 
@@ -155,7 +169,8 @@ public:
     }
 
 private:
-    template <bool kKeyed> void RunAs(uint16_t* d, const uint16_t* s, int32_t n) const
+    template <bool kKeyed>
+    void RunAs(uint16_t* d, const uint16_t* s, int32_t n) const
     {
         for (int32_t x = 0; x < n; x += O::kLanes) {
             const V sv = O::Load(s + x), dv = O::Load(d + x);
@@ -209,8 +224,7 @@ void FadeRowMMX(uint16_t* d, const uint16_t* s, int32_t w, int32_t a, bool keyed
 
 // Constant fade, plain: each field trunc(d * (1 - w) + s * w) with w = a / 255 in single
 // precision, the fields in the source's widths.
-void FadeRowPlain(uint16_t* d, const uint16_t* s, int32_t w, const ColorFields& f, float wgt, bool keyed,
-                  uint16_t key)
+void FadeRowPlain(uint16_t* d, const uint16_t* s, int32_t w, const ColorFields& f, float wgt, bool keyed, uint16_t key)
 {
     const float inv = 1.0f - wgt;
     auto mix = [=](uint32_t dv, uint32_t sv, uint32_t mask) {
@@ -234,7 +248,10 @@ struct AddFields16 {
     ColorFields f;
     int32_t addR, addG, addB;
     AddFields16(const ColorFields& fields, int32_t a, int32_t b, int32_t c)
-        : f(fields), addR(a / (1 << (8 - f.R))), addG(b / (1 << (8 - f.G))), addB(c / (1 << (8 - f.B)))
+        : f(fields),
+          addR(a / (1 << (8 - f.R))),
+          addG(b / (1 << (8 - f.G))),
+          addB(c / (1 << (8 - f.B)))
     {
     }
     uint16_t operator()(uint32_t v) const
@@ -316,8 +333,7 @@ void CxDrawSurface::Blt16To16(CxDrawSurface* pDest, const CxRect* pD, const CxRe
     (this->*kBlt16ByOp[op][column])(pDest, pD, pS, nKey, pFx);
 }
 
-void CxDrawSurface::Blt16Copy(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t,
-                              const ST_BLIT_EFFECT*)
+void CxDrawSurface::Blt16Copy(CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t, const ST_BLIT_EFFECT*)
 {
     const BlitPixels px(*this, *pDest);
     if (!px.Ok())
@@ -515,7 +531,9 @@ void CxDrawSurface::Blt16Effects(CxDrawSurface* pDest, const CxRect* pD, const C
         });
         break;
     }
-    case BLTFX_KEYFILL: each([nKey, a](uint16_t& d, uint16_t s) { d = (s == nKey) ? a : s; }); break;
+    case BLTFX_KEYFILL:
+        each([nKey, a](uint16_t& d, uint16_t s) { d = (s == nKey) ? a : s; });
+        break;
     case BLTFX_SILHOUETTE:
         each([nKey, a](uint16_t& d, uint16_t s) {
             if (s != nKey)

@@ -69,8 +69,8 @@ namespace {
 // Scaled without a key and equal widths, the destination taller than the source: rows
 // are filled from both ends towards the middle, so the pattern is mirrored about the
 // middle row (3 rows to 8 give 0 0 0 1 1 2 2 2).
-void StretchRowsSymmetric8(uint8_t* pDest, const CxRect& D, int32_t nDestPitch, const uint8_t* pSrc,
-                           const CxRect& S, int32_t nSrcPitch, int64_t stepY)
+void StretchRowsSymmetric8(uint8_t* pDest, const CxRect& D, int32_t nDestPitch, const uint8_t* pSrc, const CxRect& S,
+                           int32_t nSrcPitch, int64_t stepY)
 {
     const int32_t w = D.Width(), h = D.Height(), half = h / 2;
     auto copyRow = [&](int32_t dy, int32_t sy) {
@@ -183,9 +183,14 @@ void CxDrawSurface::Blt8To8(CxDrawSurface* pDest, const CxRect* pD, const CxRect
                     d[x] = s[x];
         }
         break;
-    case BLTFX_KEYFILL: px.EachPixel<uint8_t, uint8_t>(D, S, keyFill); break;
-    case BLTFX_SILHOUETTE: px.EachPixel<uint8_t, uint8_t>(D, S, silhouette); break;
-    default: break; // no 8-bit rule for the other ops
+    case BLTFX_KEYFILL:
+        px.EachPixel<uint8_t, uint8_t>(D, S, keyFill);
+        break;
+    case BLTFX_SILHOUETTE:
+        px.EachPixel<uint8_t, uint8_t>(D, S, silhouette);
+        break;
+    default:
+        break; // no 8-bit rule for the other ops
     }
 }
 

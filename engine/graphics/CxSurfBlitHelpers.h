@@ -11,17 +11,16 @@
 
 inline uint8_t* BlitRow(uint8_t* pBits, int32_t nPitch, int32_t y) { return pBits + int64_t(y) * nPitch; }
 
-inline const uint8_t* BlitRow(const uint8_t* pBits, int32_t nPitch, int32_t y)
-{
-    return pBits + int64_t(y) * nPitch;
-}
+inline const uint8_t* BlitRow(const uint8_t* pBits, int32_t nPitch, int32_t y) { return pBits + int64_t(y) * nPitch; }
 
-template <typename T> inline T* BlitRowAt(uint8_t* pBits, int32_t nPitch, int32_t y, int32_t x)
+template <typename T>
+inline T* BlitRowAt(uint8_t* pBits, int32_t nPitch, int32_t y, int32_t x)
 {
     return reinterpret_cast<T*>(BlitRow(pBits, nPitch, y)) + x;
 }
 
-template <typename T> inline const T* BlitRowAt(const uint8_t* pBits, int32_t nPitch, int32_t y, int32_t x)
+template <typename T>
+inline const T* BlitRowAt(const uint8_t* pBits, int32_t nPitch, int32_t y, int32_t x)
 {
     return reinterpret_cast<const T*>(BlitRow(pBits, nPitch, y)) + x;
 }
@@ -90,23 +89,37 @@ struct BlitPixels {
     int32_t srcPitch;
 
     BlitPixels(CxDrawSurface& source, CxDrawSurface& destination)
-        : dest(destination.GetBits()), destPitch(destination.GetPitch()), src(source.GetBits()),
+        : dest(destination.GetBits()),
+          destPitch(destination.GetPitch()),
+          src(source.GetBits()),
           srcPitch(source.GetPitch())
     {
     }
     // Both surfaces have pixel memory (the caller holds both locks).
     bool Ok() const { return dest && src; }
 
-    template <typename T> T* DestRow(int32_t y, int32_t x) const { return BlitRowAt<T>(dest, destPitch, y, x); }
-    template <typename T> const T* SrcRow(int32_t y, int32_t x) const { return BlitRowAt<T>(src, srcPitch, y, x); }
+    template <typename T>
+    T* DestRow(int32_t y, int32_t x) const
+    {
+        return BlitRowAt<T>(dest, destPitch, y, x);
+    }
+    template <typename T>
+    const T* SrcRow(int32_t y, int32_t x) const
+    {
+        return BlitRowAt<T>(src, srcPitch, y, x);
+    }
     // Byte addresses of pixel x of row y at nBytes bytes per pixel.
-    uint8_t* DestAt(int32_t y, int32_t x, int nBytes) const { return BlitRow(dest, destPitch, y) + int64_t(x) * nBytes; }
+    uint8_t* DestAt(int32_t y, int32_t x, int nBytes) const
+    {
+        return BlitRow(dest, destPitch, y) + int64_t(x) * nBytes;
+    }
     const uint8_t* SrcAt(int32_t y, int32_t x, int nBytes) const
     {
         return BlitRow(src, srcPitch, y) + int64_t(x) * nBytes;
     }
 
-    template <typename TD, typename TS, typename Fn> void EachPixel(const CxRect& D, const CxRect& S, Fn fn) const
+    template <typename TD, typename TS, typename Fn>
+    void EachPixel(const CxRect& D, const CxRect& S, Fn fn) const
     {
         ForEachPixel<TD, TS>(dest, destPitch, D, src, srcPitch, S, fn);
     }
@@ -134,31 +147,32 @@ inline bool EqualSizeOrGeneric(CxDrawSurface& src, CxDrawSurface* pDest, const C
 // formats, and the 8-bit fields of a 32-bit pixel).
 
 struct ColorFields {
-    int R, G, B;          // widths
-    uint32_t mR, mG, mB;  // masks of the field values (not shifted)
-    int shR, shG;         // positions of red and green; blue sits at bit 0
+    int R, G, B;         // widths
+    uint32_t mR, mG, mB; // masks of the field values (not shifted)
+    int shR, shG;        // positions of red and green; blue sits at bit 0
 
     ColorFields(int r, int g, int b)
-        : R(r), G(g), B(b), mR((1u << r) - 1), mG((1u << g) - 1), mB((1u << b) - 1), shR(g + b), shG(b)
+        : R(r),
+          G(g),
+          B(b),
+          mR((1u << r) - 1),
+          mG((1u << g) - 1),
+          mB((1u << b) - 1),
+          shR(g + b),
+          shG(b)
     {
     }
 
     uint32_t Red(uint32_t v) const { return (v >> shR) & mR; }
     uint32_t Green(uint32_t v) const { return (v >> shG) & mG; }
     uint32_t Blue(uint32_t v) const { return v & mB; }
-    uint16_t Pack(uint32_t r, uint32_t g, uint32_t b) const
-    {
-        return static_cast<uint16_t>(r << shR | g << shG | b);
-    }
+    uint16_t Pack(uint32_t r, uint32_t g, uint32_t b) const { return static_cast<uint16_t>(r << shR | g << shG | b); }
     // Channels widened to 8 bits with zero low bits (31 in 5 bits becomes 248).
     uint32_t Red8(uint32_t v) const { return Red(v) << (8 - R); }
     uint32_t Green8(uint32_t v) const { return Green(v) << (8 - G); }
     uint32_t Blue8(uint32_t v) const { return Blue(v) << (8 - B); }
     // 8-bit channels narrowed by truncation and packed.
-    uint16_t Pack8(uint32_t r, uint32_t g, uint32_t b) const
-    {
-        return Pack(r >> (8 - R), g >> (8 - G), b >> (8 - B));
-    }
+    uint16_t Pack8(uint32_t r, uint32_t g, uint32_t b) const { return Pack(r >> (8 - R), g >> (8 - G), b >> (8 - B)); }
     // The same packing without the 16-bit limit (8-bit fields of a 32-bit pixel).
     uint32_t PackWide8(uint32_t r, uint32_t g, uint32_t b) const
     {

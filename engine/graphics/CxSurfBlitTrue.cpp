@@ -97,7 +97,8 @@ void CxDrawSurface::Blt32To16(CxDrawSurface* pDest, const CxRect* pD, const CxRe
                 return static_cast<uint32_t>(static_cast<int32_t>(dc * inv + sc * a));
             };
             d = fd.Pack(mix(d >> fd.shR, ((s >> 16) & 255) >> (8 - fd.R)),
-                        mix((d >> fd.shG) & gMask, ((s >> 8) & 255) >> (8 - fd.G)), mix(d & 0x1F, (s & 255) >> (8 - fd.B)));
+                        mix((d >> fd.shG) & gMask, ((s >> 8) & 255) >> (8 - fd.G)),
+                        mix(d & 0x1F, (s & 255) >> (8 - fd.B)));
         });
         return;
     }
@@ -136,7 +137,9 @@ void CxDrawSurface::Blt32To32(CxDrawSurface* pDest, const CxRect* pD, const CxRe
             // The blends write bytes 0-2 and keep the destination's alpha byte.
             const int32_t sa = s[3], da = d[3];
             switch (op) {
-            case BLTFX_COPY: std::memcpy(d, s, 4); break;
+            case BLTFX_COPY:
+                std::memcpy(d, s, 4);
+                break;
             case BLTFX_HALFMIX:
                 for (int c = 0; c < 3; c++)
                     d[c] = static_cast<uint8_t>((s[c] >> 1) + (d[c] >> 1));
@@ -177,11 +180,25 @@ Rgba ApplyOp(int32_t op, const ST_BLIT_EFFECT* pFx, const Rgba& s, const Rgba& d
 {
     double ws, wd;
     switch (op) {
-    case BLTFX_HALFMIX: ws = wd = 0.5; break;
-    case BLTFX_SRCALPHA: ws = s.a / 255.0; wd = 1.0 - ws; break;
-    case BLTFX_FADE: ws = pFx->a / 255.0; wd = 1.0 - ws; break;
-    case BLTFX_DESTALPHA: wd = d.a / 255.0; ws = 1.0 - wd; break;
-    case BLTFX_DESTFADE: wd = pFx->a / 255.0; ws = 1.0 - wd; break;
+    case BLTFX_HALFMIX:
+        ws = wd = 0.5;
+        break;
+    case BLTFX_SRCALPHA:
+        ws = s.a / 255.0;
+        wd = 1.0 - ws;
+        break;
+    case BLTFX_FADE:
+        ws = pFx->a / 255.0;
+        wd = 1.0 - ws;
+        break;
+    case BLTFX_DESTALPHA:
+        wd = d.a / 255.0;
+        ws = 1.0 - wd;
+        break;
+    case BLTFX_DESTFADE:
+        wd = pFx->a / 255.0;
+        ws = 1.0 - wd;
+        break;
     case BLTFX_SHAREDALPHA: {
         const double sa = s.a / 255.0, da = d.a / 255.0;
         ws = (sa == 0 && da == 0) ? 0.5 : sa / (sa + da);
@@ -190,7 +207,8 @@ Rgba ApplyOp(int32_t op, const ST_BLIT_EFFECT* pFx, const Rgba& s, const Rgba& d
     }
     case BLTFX_ADDRGB:
         return {ClampChannel(s.r + pFx->a, 255), ClampChannel(s.g + pFx->b, 255), ClampChannel(s.b + pFx->c, 255), s.a};
-    default: return s; // the copies: 0, 1, 8, 9, 11, 12, 13
+    default:
+        return s; // the copies: 0, 1, 8, 9, 11, 12, 13
     }
     auto mix = [=](int32_t dc, int32_t sc) { return ClampChannel(static_cast<int32_t>(dc * wd + sc * ws), 255); };
     return {mix(d.r, s.r), mix(d.g, s.g), mix(d.b, s.b), s.a};
@@ -220,10 +238,14 @@ void CxDrawSurface::BltGeneric(CxDrawSurface* pDest, const CxRect* pD, const CxR
     // alpha, palette depths the nearest of their 2^bpp colours.
     auto encode = [&](const Rgba& c) -> uint32_t {
         switch (destBpp) {
-        case 16: return fd.Pack8(c.r, c.g, c.b);
-        case 24: return uint32_t(c.b) << 16 | uint32_t(c.g) << 8 | uint32_t(c.r);
-        case 32: return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
-        default: return NearestColor(pDest->m_aPalette, c.r, c.g, c.b, 1 << (destBpp & 15));
+        case 16:
+            return fd.Pack8(c.r, c.g, c.b);
+        case 24:
+            return uint32_t(c.b) << 16 | uint32_t(c.g) << 8 | uint32_t(c.r);
+        case 32:
+            return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
+        default:
+            return NearestColor(pDest->m_aPalette, c.r, c.g, c.b, 1 << (destBpp & 15));
         }
     };
 

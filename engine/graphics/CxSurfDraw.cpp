@@ -67,22 +67,28 @@ uint32_t CxDrawSurface::ReadPixel(int32_t x, int32_t y)
 {
     const uint8_t* p = CxDrawSurface::GetPixelAddress(x, y);
     switch (m_nBpp) {
-    case 1: return (*p >> (7 - (x & 7))) & 1;
-    case 2: return (*p >> (6 - 2 * (x & 3))) & 3;
-    case 4: return (x & 1) ? (*p & 15) : (*p >> 4);
-    case 8: return *p;
+    case 1:
+        return (*p >> (7 - (x & 7))) & 1;
+    case 2:
+        return (*p >> (6 - 2 * (x & 3))) & 3;
+    case 4:
+        return (x & 1) ? (*p & 15) : (*p >> 4);
+    case 8:
+        return *p;
     case 16: {
         uint16_t w;
         std::memcpy(&w, p, 2);
         return w;
     }
-    case 24: return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    case 24:
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     case 32: {
         uint32_t w;
         std::memcpy(&w, p, 4);
         return w;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -106,15 +112,22 @@ void CxDrawSurface::WritePixel(int32_t x, int32_t y, uint32_t v)
         else
             *p = static_cast<uint8_t>((*p & 0x0F) | ((v & 15) << 4));
         break;
-    case 8: *p = static_cast<uint8_t>(v); break;
-    case 16: Store16(reinterpret_cast<uint16_t*>(p), v); break;
+    case 8:
+        *p = static_cast<uint8_t>(v);
+        break;
+    case 16:
+        Store16(reinterpret_cast<uint16_t*>(p), v);
+        break;
     case 24:
         p[0] = static_cast<uint8_t>(v >> 16);
         p[1] = static_cast<uint8_t>(v >> 8);
         p[2] = static_cast<uint8_t>(v);
         break;
-    case 32: Store32(p, v); break;
-    default: break;
+    case 32:
+        Store32(p, v);
+        break;
+    default:
+        break;
     }
 }
 
@@ -165,9 +178,15 @@ void CxDrawSurface::FillSpan(int32_t y, int32_t x0, int32_t x1, uint32_t nColor)
     uint8_t* row = m_pBits + int64_t(y) * m_nPitch;
     int32_t n = x1 - x0 + 1;
     switch (m_nBpp) {
-    case 8: std::memset(row + x0, static_cast<uint8_t>(nColor), static_cast<size_t>(n)); break;
-    case 16: FillPixels16(reinterpret_cast<uint16_t*>(row) + x0, nColor, n); break;
-    case 32: FillPixels32(reinterpret_cast<uint32_t*>(row) + x0, nColor, n); break;
+    case 8:
+        std::memset(row + x0, static_cast<uint8_t>(nColor), static_cast<size_t>(n));
+        break;
+    case 16:
+        FillPixels16(reinterpret_cast<uint16_t*>(row) + x0, nColor, n);
+        break;
+    case 32:
+        FillPixels32(reinterpret_cast<uint32_t*>(row) + x0, nColor, n);
+        break;
     default:
         for (int32_t x = x0; x <= x1; x++)
             WritePixel(x, y, nColor);
@@ -239,18 +258,31 @@ void CxDrawSurface::FillRect(const CxRect* pRect, uint32_t nColor)
     if (!pRect) {
         size_t bytes = static_cast<size_t>(int64_t(m_nPitch) * m_nHeight);
         switch (m_nBpp) {
-        case 1: std::memset(m_pBits, nColor ? 0xFF : 0x00, bytes); break;
-        case 2: std::memset(m_pBits, static_cast<int>((nColor & 3) * 0x55), bytes); break;
-        case 4: std::memset(m_pBits, static_cast<int>((nColor & 15) * 0x11), bytes); break;
-        case 8: std::memset(m_pBits, static_cast<uint8_t>(nColor), bytes); break;
-        case 16: FillWords16(reinterpret_cast<uint16_t*>(m_pBits), nColor, static_cast<int32_t>(bytes / 2)); break;
+        case 1:
+            std::memset(m_pBits, nColor ? 0xFF : 0x00, bytes);
+            break;
+        case 2:
+            std::memset(m_pBits, static_cast<int>((nColor & 3) * 0x55), bytes);
+            break;
+        case 4:
+            std::memset(m_pBits, static_cast<int>((nColor & 15) * 0x11), bytes);
+            break;
+        case 8:
+            std::memset(m_pBits, static_cast<uint8_t>(nColor), bytes);
+            break;
+        case 16:
+            FillWords16(reinterpret_cast<uint16_t*>(m_pBits), nColor, static_cast<int32_t>(bytes / 2));
+            break;
         case 24:
             for (int32_t y = 0; y < m_nHeight; y++)
                 for (int32_t x = 0; x < m_nWidth; x++)
                     WritePixel(x, y, nColor);
             break;
-        case 32: FillPixels32(reinterpret_cast<uint32_t*>(m_pBits), nColor, static_cast<int32_t>(bytes / 4)); break;
-        default: break;
+        case 32:
+            FillPixels32(reinterpret_cast<uint32_t*>(m_pBits), nColor, static_cast<int32_t>(bytes / 4));
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -326,13 +358,26 @@ void CxDrawSurface::FloodFill(int32_t x, int32_t y, uint32_t nColor)
     // The colour as the pixel will hold it: a recoloured pixel must no longer
     // match the target, or the fill would never end.
     switch (m_nBpp) {
-    case 1: nColor = nColor ? 1 : 0; break;
-    case 2: nColor &= 3; break;
-    case 4: nColor &= 15; break;
-    case 8: nColor &= 0xFF; break;
-    case 16: nColor &= 0xFFFF; break;
-    case 24: nColor &= 0xFFFFFF; break;
-    default: break;
+    case 1:
+        nColor = nColor ? 1 : 0;
+        break;
+    case 2:
+        nColor &= 3;
+        break;
+    case 4:
+        nColor &= 15;
+        break;
+    case 8:
+        nColor &= 0xFF;
+        break;
+    case 16:
+        nColor &= 0xFFFF;
+        break;
+    case 24:
+        nColor &= 0xFFFFFF;
+        break;
+    default:
+        break;
     }
     uint32_t target = ReadPixel(x, y);
     if (target == nColor)

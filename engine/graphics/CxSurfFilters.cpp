@@ -13,7 +13,8 @@ ST_IMAGE_FILTER s_aImageFilters[KIV_MAX_IMAGE_FILTERS];
 ST_MOVIE_FILTER s_aMovieFilters[KIV_MAX_MOVIE_FILTERS];
 
 // The first entry whose extension ends the path, regardless of case.
-template <typename Entry, int N> Entry* FindByEnding(Entry (&table)[N], const char* pszPath)
+template <typename Entry, int N>
+Entry* FindByEnding(Entry (&table)[N], const char* pszPath)
 {
     for (Entry& e : table)
         if (e.szExt[0] && HasExtension(pszPath, e.szExt))
@@ -118,10 +119,7 @@ CxDrawSurface* LoadImageSurface(const char* pszPath)
     return pSurface;
 }
 
-int IsMovieFile(const char* pszPath)
-{
-    return FindByEnding(s_aMovieFilters, pszPath ? pszPath : "") ? 1 : 0;
-}
+int IsMovieFile(const char* pszPath) { return FindByEnding(s_aMovieFilters, pszPath ? pszPath : "") ? 1 : 0; }
 
 void* LoadMovieFile(const char* pszPath, int32_t nArg)
 {

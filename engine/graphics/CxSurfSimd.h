@@ -30,8 +30,16 @@ struct MmxOps {
     static V Sub(V a, V b) { return _mm_sub_pi16(a, b); }
     static V MulLo(V a, V b) { return _mm_mullo_pi16(a, b); }
     static V CmpEq(V a, V b) { return _mm_cmpeq_pi16(a, b); }
-    template <int n> static V ShiftRight(V a) { return _mm_srli_pi16(a, n); }
-    template <int n> static V ShiftLeft(V a) { return _mm_slli_pi16(a, n); }
+    template <int n>
+    static V ShiftRight(V a)
+    {
+        return _mm_srli_pi16(a, n);
+    }
+    template <int n>
+    static V ShiftLeft(V a)
+    {
+        return _mm_slli_pi16(a, n);
+    }
 };
 #else
 #define KIV_HAVE_MMX 0
@@ -56,8 +64,16 @@ struct Sse2Ops {
     // High words of the unsigned products.
     static V MulHi(V a, V b) { return _mm_mulhi_epu16(a, b); }
     static V CmpEq(V a, V b) { return _mm_cmpeq_epi16(a, b); }
-    template <int n> static V ShiftRight(V a) { return _mm_srli_epi16(a, n); }
-    template <int n> static V ShiftLeft(V a) { return _mm_slli_epi16(a, n); }
+    template <int n>
+    static V ShiftRight(V a)
+    {
+        return _mm_srli_epi16(a, n);
+    }
+    template <int n>
+    static V ShiftLeft(V a)
+    {
+        return _mm_slli_epi16(a, n);
+    }
     // Bit i set when byte i of a is 0xFF.
     static int ByteMask(V a) { return _mm_movemask_epi8(a); }
 };

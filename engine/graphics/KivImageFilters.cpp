@@ -25,7 +25,12 @@ enum {
 
 // Origin corner: bits 4 (right to left) and 5 (top to bottom) of the descriptor; a
 // descriptor with bit 6 or 7 set is taken as top-left.
-enum { TGA_ORIGIN_MASK = 0xF0, TGA_BOTTOM_LEFT = 0x00, TGA_BOTTOM_RIGHT = 0x10, TGA_TOP_RIGHT = 0x30 };
+enum {
+    TGA_ORIGIN_MASK = 0xF0,
+    TGA_BOTTOM_LEFT = 0x00,
+    TGA_BOTTOM_RIGHT = 0x10,
+    TGA_TOP_RIGHT = 0x30
+};
 
 struct TargaHeader {
     uint8_t idLength;
@@ -70,18 +75,20 @@ class TargaPixelSink {
 public:
     TargaPixelSink(uint8_t* pBits, int32_t nPitch, int32_t nWidth, int32_t nHeight, int32_t nBytesPerPixel,
                    uint8_t nDescriptor)
-        : m_pBits(pBits), m_nPitch(nPitch), m_nWidth(nWidth), m_nHeight(nHeight), m_nBpp(nBytesPerPixel),
-          m_nRow(0), m_nCol(0)
+        : m_pBits(pBits),
+          m_nPitch(nPitch),
+          m_nWidth(nWidth),
+          m_nHeight(nHeight),
+          m_nBpp(nBytesPerPixel),
+          m_nRow(0),
+          m_nCol(0)
     {
         const int origin = nDescriptor & TGA_ORIGIN_MASK;
         m_bBottomUp = origin == TGA_BOTTOM_LEFT || origin == TGA_BOTTOM_RIGHT;
         m_bRightToLeft = origin == TGA_BOTTOM_RIGHT || origin == TGA_TOP_RIGHT;
     }
 
-    size_t Remaining() const
-    {
-        return size_t(m_nHeight - m_nRow) * size_t(m_nWidth) - size_t(m_nCol);
-    }
+    size_t Remaining() const { return size_t(m_nHeight - m_nRow) * size_t(m_nWidth) - size_t(m_nCol); }
 
     // n pixels from pSrc, one after the other (bStep) or the same pixel n times.
     void Put(const uint8_t* pSrc, size_t n, bool bStep)

@@ -100,7 +100,8 @@ void LaneMasks(const CxDrawSurface& src, uint16_t (&mask)[3], int (&shift)[3])
 }
 
 #if KIV_HAVE_MMX
-template <int kShift> inline __m64 MmxField(__m64 sv, uint16_t mask, uint16_t c, __m64 a, __m64 quarter)
+template <int kShift>
+inline __m64 MmxField(__m64 sv, uint16_t mask, uint16_t c, __m64 a, __m64 quarter)
 {
     typedef MmxOps O;
     const O::V m = O::Set(mask);
@@ -130,8 +131,8 @@ void MixLanes(const Blit16& px, int32_t groups, const CxDrawSurface& src, int32_
         const uint16_t* s = px.SrcRow(y);
         for (int32_t g = 0; g < groups; g++) {
             const O::V sv = O::Load(s + g * 4);
-            const O::V red = k555 ? MmxField<10>(sv, mask[0], c[0], av, quarter)
-                                  : MmxField<11>(sv, mask[0], c[0], av, quarter);
+            const O::V red =
+                k555 ? MmxField<10>(sv, mask[0], c[0], av, quarter) : MmxField<11>(sv, mask[0], c[0], av, quarter);
             O::Store(d + g * 4, O::Or(red, O::Or(MmxField<5>(sv, mask[1], c[1], av, quarter),
                                                  MmxField<0>(sv, mask[2], c[2], av, quarter))));
         }
@@ -155,8 +156,8 @@ void MixLanes(const Blit16& px, int32_t groups, const CxDrawSurface& src, int32_
 
 } // namespace
 
-int32_t FadeBlend16(CxDrawSurface* pSrc, CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t,
-                    int32_t b, int32_t c)
+int32_t FadeBlend16(CxDrawSurface* pSrc, CxDrawSurface* pDest, const CxRect* pD, const CxRect* pS, int32_t, int32_t b,
+                    int32_t c)
 {
     Blit16 px;
     if (Prepare(pSrc, pDest, pD, pS, px))

@@ -11,19 +11,43 @@ ST_GAME_RULES g_Rules;
 
 namespace {
 
-#define GAME_INT(key, member, start) {"Driftfall", key, DRIFT_RULE_INT, offsetof(ST_GAME_RULES, member), 0, 0.0f, nullptr, nullptr, nullptr, start, nullptr}
-#define GAME_FLOAT(sec, key, member, start) {sec, key, DRIFT_RULE_FLOAT, offsetof(ST_GAME_RULES, member), 0, 0.0f, nullptr, nullptr, nullptr, start, nullptr}
-#define GAME_WORD(key, member, fixed) {"Driftfall", key, DRIFT_RULE_TEXT, offsetof(ST_GAME_RULES, member), 1, 0.0f, fixed, nullptr, nullptr, 0.0f, ""}
-#define LEVEL_INT(key, member, start) {nullptr, key, DRIFT_RULE_INT, offsetof(ST_LEVEL_SETTINGS, member), 0, 0.0f, nullptr, nullptr, nullptr, start, nullptr}
-#define LEVEL_TEXT(key, member) {nullptr, key, DRIFT_RULE_TEXT, offsetof(ST_LEVEL_SETTINGS, member), 0, 0.0f, nullptr, nullptr, nullptr, 0.0f, ""}
-#define LEVEL_FLAG(key, member) {nullptr, key, DRIFT_RULE_FLAG, offsetof(ST_LEVEL_SETTINGS, member), 0, 0.0f, nullptr, "ON", "OFF", 0.0f, nullptr}
+#define GAME_INT(key, member, start)                                                                                  \
+    {                                                                                                                 \
+        "Driftfall", key, DRIFT_RULE_INT, offsetof(ST_GAME_RULES, member), 0, 0.0f, nullptr, nullptr, nullptr, start, \
+            nullptr                                                                                                   \
+    }
+#define GAME_FLOAT(sec, key, member, start)                                                                     \
+    {                                                                                                           \
+        sec, key, DRIFT_RULE_FLOAT, offsetof(ST_GAME_RULES, member), 0, 0.0f, nullptr, nullptr, nullptr, start, \
+            nullptr                                                                                             \
+    }
+#define GAME_WORD(key, member, fixed)                                                                                  \
+    {                                                                                                                  \
+        "Driftfall", key, DRIFT_RULE_TEXT, offsetof(ST_GAME_RULES, member), 1, 0.0f, fixed, nullptr, nullptr, 0.0f, "" \
+    }
+#define LEVEL_INT(key, member, start)                                                                                 \
+    {                                                                                                                 \
+        nullptr, key, DRIFT_RULE_INT, offsetof(ST_LEVEL_SETTINGS, member), 0, 0.0f, nullptr, nullptr, nullptr, start, \
+            nullptr                                                                                                   \
+    }
+#define LEVEL_TEXT(key, member)                                                                                       \
+    {                                                                                                                 \
+        nullptr, key, DRIFT_RULE_TEXT, offsetof(ST_LEVEL_SETTINGS, member), 0, 0.0f, nullptr, nullptr, nullptr, 0.0f, \
+            ""                                                                                                        \
+    }
+#define LEVEL_FLAG(key, member)                                                                                  \
+    {                                                                                                            \
+        nullptr, key, DRIFT_RULE_FLAG, offsetof(ST_LEVEL_SETTINGS, member), 0, 0.0f, nullptr, "ON", "OFF", 0.0f, \
+            nullptr                                                                                              \
+    }
 
 } // namespace
 
 const ST_RULE_KEY g_GameSettingKeys[] = {
     GAME_INT("FPS", nFPS, 25),
     GAME_FLOAT("Driftfall", "TouchingTolerance", fTouchingTolerance, 3.0f),
-    {"Driftfall", "Levels", DRIFT_RULE_INT, offsetof(ST_GAME_RULES, nLevels), 1, 0.0f, nullptr, nullptr, nullptr, 0, nullptr},
+    {"Driftfall", "Levels", DRIFT_RULE_INT, offsetof(ST_GAME_RULES, nLevels), 1, 0.0f, nullptr, nullptr, nullptr, 0,
+     nullptr},
     GAME_WORD("SnowArea", szSnowArea, "NONE"),
     GAME_WORD("BreakEndBalls", szBreakEndBalls, "AUTO"),
     GAME_WORD("BreakingEffect", szBreakingEffect, "FROZEN"),
@@ -46,8 +70,8 @@ const ST_RULE_KEY g_GameSettingKeys[] = {
 const int32_t g_nGameSettingKeys = sizeof(g_GameSettingKeys) / sizeof(g_GameSettingKeys[0]);
 
 const ST_RULE_KEY g_LateSettingKeys[] = {
-    {"Physics", "Magnetism", DRIFT_RULE_FLOAT, offsetof(ST_GAME_RULES, fMagnetism), 1, 0.25f, nullptr, nullptr,
-     nullptr, 0.25f, nullptr},
+    {"Physics", "Magnetism", DRIFT_RULE_FLOAT, offsetof(ST_GAME_RULES, fMagnetism), 1, 0.25f, nullptr, nullptr, nullptr,
+     0.25f, nullptr},
     {"Driftfall", "RumbleStartPercent", DRIFT_RULE_FLOAT, offsetof(ST_GAME_RULES, fRumbleStartPercent), 1, 0.65f,
      nullptr, nullptr, nullptr, 0.65f, nullptr},
 };
@@ -76,8 +100,8 @@ const int32_t g_nLevelKeys = sizeof(g_LevelKeys) / sizeof(g_LevelKeys[0]);
 
 namespace {
 
-const int32_t kMaxFPS = 1000;        // an update period of at least 1 ms
-const float kMinPositive = 0.01f;    // masses and the draining time scale
+const int32_t kMaxFPS = 1000;     // an update period of at least 1 ms
+const float kMinPositive = 0.01f; // masses and the draining time scale
 
 template <class T>
 T& Field(void* pBase, size_t offset)

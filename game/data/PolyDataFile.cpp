@@ -9,7 +9,7 @@ namespace {
 const unsigned kTextSize = 256;
 // Longer expansions are taken for a reference that keeps multiplying itself.
 const int kMaxExpanded = 4096;
-}
+} // namespace
 
 PolyDataFile::PolyDataFile() : m_fOriginX(0.0f), m_fOriginY(0.0f) {}
 

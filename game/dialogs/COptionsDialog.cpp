@@ -35,7 +35,10 @@ int32_t COptionsDialog::ReadVolume(const char* pszKey)
 }
 
 COptionsDialog::COptionsDialog(int32_t nFontID)
-    : CommonDialog(nFontID), m_pMusic(nullptr), m_pWind(nullptr), m_nMusicVolume(ReadVolume("MusicVolume")),
+    : CommonDialog(nFontID),
+      m_pMusic(nullptr),
+      m_pWind(nullptr),
+      m_nMusicVolume(ReadVolume("MusicVolume")),
       m_nEffectVolume(ReadVolume("SoundEffectVolume"))
 {
     MakeButton(m_OkButton, "okbtn.tga", 175, 272);
@@ -68,8 +71,8 @@ void COptionsDialog::MakeBar(CxHorizontalScrollBar& bar, int32_t x, int32_t y, c
     bar.LoadLeftButton(BuildGamePath("$INSTALLPATH\\RES\\scrollbtn.tga"));
     bar.LoadRightButton(BuildGamePath("$INSTALLPATH\\RES\\scrollbtn.tga"));
     bar.LoadThumb(BuildGamePath("$INSTALLPATH\\RES\\%s", pszThumb));
-    for (CxSprite* part : {static_cast<CxSprite*>(bar.GetDecButton()), static_cast<CxSprite*>(bar.GetIncButton()),
-                           bar.GetThumb()}) {
+    for (CxSprite* part :
+         {static_cast<CxSprite*>(bar.GetDecButton()), static_cast<CxSprite*>(bar.GetIncButton()), bar.GetThumb()}) {
         if (part)
             part->SetColorKeyFromPixel(nullptr);
     }

@@ -74,8 +74,8 @@ int32_t CommonDialog::MakeButton(CxButton& button, const char* pszPicture, int32
     return result;
 }
 
-void CommonDialog::MakeText(CxDrawText& text, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight,
-                            uint32_t dwFlags, CxDisplayObject* pParent)
+void CommonDialog::MakeText(CxDrawText& text, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, uint32_t dwFlags,
+                            CxDisplayObject* pParent)
 {
     text.Create(x, y, nWidth, nHeight, pParent ? pParent : this, 0);
     text.SetFont(m_nFontID);

@@ -18,8 +18,17 @@ int32_t ToPixels(float v)
 } // namespace
 
 PolygonalStructure::PolygonalStructure()
-    : m_strName("Unknown"), m_fStartX(0.0f), m_fStartY(0.0f), m_fOffsetX(0.0f), m_fOffsetY(0.0f), m_nWidth(0),
-      m_nHeight(0), m_nShownX(0), m_nShownY(0), m_fStartOffsetX(0.0f), m_fStartOffsetY(0.0f)
+    : m_strName("Unknown"),
+      m_fStartX(0.0f),
+      m_fStartY(0.0f),
+      m_fOffsetX(0.0f),
+      m_fOffsetY(0.0f),
+      m_nWidth(0),
+      m_nHeight(0),
+      m_nShownX(0),
+      m_nShownY(0),
+      m_fStartOffsetX(0.0f),
+      m_fStartOffsetY(0.0f)
 {
 }
 

@@ -51,7 +51,12 @@ int32_t WindVolume(float fIntensity)
 } // namespace
 
 SnowField::SnowField()
-    : m_fIntensity(1.0f), m_fSizeBias(0.4f), m_fSpawnRate(0.0f), m_fStrength(2.0f), m_fWind(0.0f), m_bStopped(1),
+    : m_fIntensity(1.0f),
+      m_fSizeBias(0.4f),
+      m_fSpawnRate(0.0f),
+      m_fStrength(2.0f),
+      m_fWind(0.0f),
+      m_bStopped(1),
       m_bHalted(0)
 {
     m_WindSound.Load(BuildGamePath("$INSTALLPATH\\RES\\wind.wav"));

@@ -31,8 +31,8 @@ const ButtonPlace kButtons[] = {
 };
 
 const char* const kSoundFiles[DRIFT_SND_COUNT] = {
-    "Clear_a_Lot.wav", "Clear_Min1.wav", "Clear_Min2.wav", "driftfall.wav", "cheer.wav", "explode1.wav",
-    "explode2.wav",    "freeze.wav",     "ballsfreeze.wav", "linked.wav",   "levelcomplete.wav", "rumbleloop.wav",
+    "Clear_a_Lot.wav", "Clear_Min1.wav", "Clear_Min2.wav",  "driftfall.wav", "cheer.wav",         "explode1.wav",
+    "explode2.wav",    "freeze.wav",     "ballsfreeze.wav", "linked.wav",    "levelcomplete.wav", "rumbleloop.wav",
 };
 
 const int32_t kLoopForever = 9999999;
@@ -42,15 +42,39 @@ const uint32_t kTopZ = 0x3FFFFFFF;
 } // namespace
 
 CGameRoom::CGameRoom()
-    : m_pBigEndBall(nullptr), m_pEarthquakeBall(nullptr), m_GameOverDialog(CDriftfallApp::GetGameFontID()),
-      m_EndLevelDialog(CDriftfallApp::GetGameFontID()), m_HelpDialog(CDriftfallApp::GetGameFontID()),
-      m_IntroDialog(CDriftfallApp::GetGameFontID()), m_YesNoDialog(CDriftfallApp::GetGameFontID()),
-      m_pSnowField(nullptr), m_pEndChain(nullptr), m_pRockField(nullptr), m_pOpenDialog(nullptr),
-      m_nPlayState(DRIFT_PLAY_IDLE), m_nSavedState(DRIFT_PLAY_IDLE), m_bWon(0), m_nEndBallCount(0), m_nPlayTicks(0),
-      m_nDropInterval(0), m_nLevelPoints(0), m_nCascadeCount(0), m_bEarthquakeBall(0), m_nEarthquakeStart(0),
-      m_nEarthquakeStop(0), m_nSubSteps(PHYSICS_SUB_STEPS), m_fSpeedFactor(1.0f), m_fTimeScale(1.0f), m_anPoints{},
-      m_nExtraRemoval(0), m_nCurrentLevel(1), m_nLevelCount(10), m_fRumbleStart(0.65f), m_anDropSchedule{},
-      m_nEffectVolume(0), m_Playfield{213.0f, 700.0f, 0.0f, 560.0f, 487.0f, 560.0f, 300.0f, 300.0f}
+    : m_pBigEndBall(nullptr),
+      m_pEarthquakeBall(nullptr),
+      m_GameOverDialog(CDriftfallApp::GetGameFontID()),
+      m_EndLevelDialog(CDriftfallApp::GetGameFontID()),
+      m_HelpDialog(CDriftfallApp::GetGameFontID()),
+      m_IntroDialog(CDriftfallApp::GetGameFontID()),
+      m_YesNoDialog(CDriftfallApp::GetGameFontID()),
+      m_pSnowField(nullptr),
+      m_pEndChain(nullptr),
+      m_pRockField(nullptr),
+      m_pOpenDialog(nullptr),
+      m_nPlayState(DRIFT_PLAY_IDLE),
+      m_nSavedState(DRIFT_PLAY_IDLE),
+      m_bWon(0),
+      m_nEndBallCount(0),
+      m_nPlayTicks(0),
+      m_nDropInterval(0),
+      m_nLevelPoints(0),
+      m_nCascadeCount(0),
+      m_bEarthquakeBall(0),
+      m_nEarthquakeStart(0),
+      m_nEarthquakeStop(0),
+      m_nSubSteps(PHYSICS_SUB_STEPS),
+      m_fSpeedFactor(1.0f),
+      m_fTimeScale(1.0f),
+      m_anPoints{},
+      m_nExtraRemoval(0),
+      m_nCurrentLevel(1),
+      m_nLevelCount(10),
+      m_fRumbleStart(0.65f),
+      m_anDropSchedule{},
+      m_nEffectVolume(0),
+      m_Playfield{213.0f, 700.0f, 0.0f, 560.0f, 487.0f, 560.0f, 300.0f, 300.0f}
 {
     g_nGameMode = 0;
     for (const ButtonPlace& b : kButtons) {
@@ -268,8 +292,8 @@ void CGameRoom::CreateEffects()
     m_LevelText.SetText(FormatString("%d", m_nCurrentLevel));
     m_LevelText.Show(84, 232, KIV_ANCHOR_TOP);
 
-    const int32_t textColor = m_pImage ? static_cast<int32_t>(m_pImage->RGBToPixel(166, 202, 240))
-                                       : CDriftfallApp::GameColor(166, 202, 240);
+    const int32_t textColor =
+        m_pImage ? static_cast<int32_t>(m_pImage->RGBToPixel(166, 202, 240)) : CDriftfallApp::GameColor(166, 202, 240);
     m_CenterText.Create(0, 0, 100, 40, this, 0);
     m_CenterText.SetFont(font);
     m_CenterText.SetTextFlags(m_CenterText.GetTextFlags() | kTextFlags);
@@ -287,8 +311,7 @@ void CGameRoom::CreateEffects()
     m_BannerText.SetTextColor(textColor);
     m_BannerText.SetShadowColor(0);
     m_BannerText.SetZ(0);
-    m_BannerText.SetPosition(static_cast<int32_t>(m_Playfield.left + m_Playfield.width * 0.5f), 100,
-                             KIV_ANCHOR_CENTER);
+    m_BannerText.SetPosition(static_cast<int32_t>(m_Playfield.left + m_Playfield.width * 0.5f), 100, KIV_ANCHOR_CENTER);
     m_BannerText.SetRerenderAlways(true);
 
     DeleteEffectFields();

@@ -290,9 +290,9 @@ protected:
     CxTimer m_DebrisTimer;
     CxTimer m_CascadeStepTimer;
     CxTimer m_ScheduleTimer;
-    CxTimer m_DrainTimer;  // bounds draining when balls wedge
-    CBallGroup* m_pEndChain; // owned: the linked end balls of a won level
-    RockField* m_pRockField; // owned
+    CxTimer m_DrainTimer;       // bounds draining when balls wedge
+    CBallGroup* m_pEndChain;    // owned: the linked end balls of a won level
+    RockField* m_pRockField;    // owned
     CxDialogBox* m_pOpenDialog; // borrowed: the dialog now running modally
     int32_t m_nPlayState;
     int32_t m_nSavedState; // the state before a cascade
@@ -327,10 +327,16 @@ protected:
     CxLinkedList<PolygonalStructure*> m_Structures; // owned structures
     ScoreSprite m_Score;
     CxTimer m_UpdateTimer;
-    CxLinkedList<ColoredBall*> m_Balls;         // the balls on the field, in creation order
-    CxLinkedList<CBallGroup*> m_RemovalQueue;   // owned groups waiting to break
+    CxLinkedList<ColoredBall*> m_Balls;       // the balls on the field, in creation order
+    CxLinkedList<CBallGroup*> m_RemovalQueue; // owned groups waiting to break
     ST_PLAYFIELD_RECT m_Playfield;
 };
 
 // The room's four buttons, for GetButton.
-enum { DRIFT_BTN_NEW_GAME, DRIFT_BTN_MENU, DRIFT_BTN_HELP, DRIFT_BTN_PAUSE, DRIFT_BTN_COUNT };
+enum {
+    DRIFT_BTN_NEW_GAME,
+    DRIFT_BTN_MENU,
+    DRIFT_BTN_HELP,
+    DRIFT_BTN_PAUSE,
+    DRIFT_BTN_COUNT
+};

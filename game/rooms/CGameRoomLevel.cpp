@@ -132,7 +132,8 @@ void CGameRoom::StartLevel(int32_t n)
         m_SnowstormTimer.Start(0);
         const CxString area(g_Rules.szSnowArea);
         if (area.CompareNoCase("PLAYFIELD") == 0) {
-            m_pSnowField->SetSize(static_cast<int32_t>(m_Playfield.width), static_cast<int32_t>(m_Playfield.height) + 24);
+            m_pSnowField->SetSize(static_cast<int32_t>(m_Playfield.width),
+                                  static_cast<int32_t>(m_Playfield.height) + 24);
             m_pSnowField->Show(static_cast<int32_t>(m_Playfield.left), static_cast<int32_t>(m_Playfield.top),
                                KIV_ANCHOR_TOPLEFT);
         } else if (area.CompareNoCase("FULLSCREEN") == 0) {
@@ -396,8 +397,7 @@ void CGameRoom::EndLevel()
         return;
     }
     m_aSounds[DRIFT_SND_LEVEL_COMPLETE].Play();
-    const int32_t bonus =
-        m_nCascadeCount > 0 ? static_cast<int32_t>(std::ldexp(1.0, m_nCascadeCount - 1)) * 1000 : 0;
+    const int32_t bonus = m_nCascadeCount > 0 ? static_cast<int32_t>(std::ldexp(1.0, m_nCascadeCount - 1)) * 1000 : 0;
     m_Score.SetValue(m_Score.GetValue() + bonus);
     m_EndLevelDialog.SetScores(m_nLevelPoints, bonus, m_nLevelPoints + bonus);
     if (m_pSnowField)

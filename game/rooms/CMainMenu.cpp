@@ -38,8 +38,12 @@ CMainMenu::CMainMenu()
     : m_aStartDialogs{CStartGameDialog(CDriftfallApp::GetGameFontID()),
                       CStartGameDialog(CDriftfallApp::GetGameFontID()),
                       CStartGameDialog(CDriftfallApp::GetGameFontID())},
-      m_OptionsDialog(CDriftfallApp::GetGameFontID()), m_pOpenDialog(nullptr), m_pPendingDialog(nullptr),
-      m_nSkySpeed(kDefaultSkySpeed), m_nSkyFrequency(kDefaultSkyFrequency), m_bSkyLeft(1)
+      m_OptionsDialog(CDriftfallApp::GetGameFontID()),
+      m_pOpenDialog(nullptr),
+      m_pPendingDialog(nullptr),
+      m_nSkySpeed(kDefaultSkySpeed),
+      m_nSkyFrequency(kDefaultSkyFrequency),
+      m_bSkyLeft(1)
 {
 }
 

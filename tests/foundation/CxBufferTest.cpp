@@ -427,8 +427,8 @@ TEST_F(FileTest, SeekToEndAndItsErrors)
         EXPECT_EQ(f.m_nError, KIV_ERR_SEEK);
         ASSERT_EQ(m_errors.Reports().size(), 1u);
         EXPECT_EQ(m_errors.Reports()[0].code, KIV_ERR_SEEK);
-        EXPECT_EQ(m_errors.Reports()[0].text, c.seek == -1 ? std::string("Unable to seek to end")
-                                                            : "Unable to seek to " + std::to_string(c.seek));
+        EXPECT_EQ(m_errors.Reports()[0].text,
+                  c.seek == -1 ? std::string("Unable to seek to end") : "Unable to seek to " + std::to_string(c.seek));
     }
 }
 

@@ -379,7 +379,6 @@ TEST_F(CacheTest, UnloadWithoutSavingAndCopies)
     a.Lock();
     EXPECT_FALSE(a.Holds(1)); // back empty (zeroed)
     a.Unlock();
-
 }
 
 TEST_F(CacheTest, CopyIsACacheObjectOfItsOwn)

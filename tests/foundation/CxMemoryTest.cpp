@@ -64,7 +64,10 @@ protected:
 
 TEST_F(AllocatorTest, RoundsRequestsToEightBytes)
 {
-    struct Case { size_t request; size_t heap; } cases[] = {{1, 8}, {8, 8}, {9, 16}, {17, 24}, {4096, 4096}};
+    struct Case {
+        size_t request;
+        size_t heap;
+    } cases[] = {{1, 8}, {8, 8}, {9, 16}, {17, 24}, {4096, 4096}};
     for (const Case& c : cases) {
         FakeHeap::requests.clear();
         void* p = AllocWithFakeHeap(c.request, 0, 0);

@@ -61,16 +61,16 @@ TEST_F(OptionsTest, LineRulesOfTheFormat)
 {
     CxOptions options;
     OpenWith(options,
-             "Orphan=dropped\n"          // before the first section
+             "Orphan=dropped\n" // before the first section
              "[Engine.Game]\n"
              "AllowCommandConsole=1\n"
-             "Title = Drift ; fall\n"     // comment inside a value
+             "Title = Drift ; fall\n" // comment inside a value
              "  Indented =\t two words \t\n"
              "=nokey\n"
              "no equals sign\n"
              " [NotASection]\n"
              "Semi=;all comment\n"
-             "[Engine]  \n"               // trailing blanks stay part of the name
+             "[Engine]  \n" // trailing blanks stay part of the name
              "Late=1\n");
     int32_t value = 0;
     options.GetInt("ENGINE.GAME", "allowcommandconsole", &value, 0);

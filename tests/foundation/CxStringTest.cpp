@@ -154,9 +154,9 @@ TEST(CxStringPieces, MidLeftTable)
         const char* expected;
     };
     const Case cases[] = {
-        {2, 100, "hello", "llo"}, {7, 2, "hello", ""},   {0, 2, "hello", "he"},  {5, 1, "hello", ""},
-        {1, 0, "hello", ""},      {1, -5, "hello", ""},  {3, -1, "hello", "lo"}, {9, -1, "hello", ""},
-        {0, 3, "", ""},
+        {2, 100, "hello", "llo"}, {7, 2, "hello", ""},  {0, 2, "hello", "he"},
+        {5, 1, "hello", ""},      {1, 0, "hello", ""},  {1, -5, "hello", ""},
+        {3, -1, "hello", "lo"},   {9, -1, "hello", ""}, {0, 3, "", ""},
     };
     for (const Case& c : cases) {
         CxString s(c.text);
@@ -189,8 +189,8 @@ TEST(CxStringEditing, DeleteTable)
         int result;
     };
     const Case cases[] = {
-        {1, 2, "ad", 2},   {2, 5, "ab", 2}, {4, 1, "abcd", -1}, {-1, 1, "abcd", -1},
-        {0, 4, "", 4},     {1, -1, "a", 3}, {0, 0, "abcd", 0},  {3, 1, "abc", 1},
+        {1, 2, "ad", 2}, {2, 5, "ab", 2}, {4, 1, "abcd", -1}, {-1, 1, "abcd", -1},
+        {0, 4, "", 4},   {1, -1, "a", 3}, {0, 0, "abcd", 0},  {3, 1, "abc", 1},
     };
     for (const Case& c : cases) {
         CxString s("abcd");

@@ -92,7 +92,8 @@ TEST_F(RandomTest, FloatIsInTenThousandStepsUpToOne)
     }
     EXPECT_LE(seen.size(), 10000u);
     EXPECT_GT(seen.size(), 9000u);
-    SetRandomGenerator(0, [] { return 9999; }, nullptr);
+    SetRandomGenerator(
+        0, [] { return 9999; }, nullptr);
     EXPECT_EQ(RandomFloat(), 1.0f); // the largest step rounds to 1
 }
 

@@ -30,7 +30,7 @@ TEST(QuerySystemInfoTest, DetectsOnceThenAnswersAtOnce)
     if (t1 - t0 > measure / 2) {
         EXPECT_GE(t1 - t0, measure - std::chrono::milliseconds(2));
     }
-    EXPECT_GT(mhz, 50u);     // a time-stamp counter runs at tens of MHz at least
+    EXPECT_GT(mhz, 50u); // a time-stamp counter runs at tens of MHz at least
     EXPECT_LT(mhz, 20000u);
 #endif
 }

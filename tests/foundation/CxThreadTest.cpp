@@ -28,7 +28,7 @@ struct Counter {
     std::atomic<int> seenSetup{0};
     std::atomic<int> active{0};  // workers inside a call now
     std::atomic<int> overlap{0}; // two threads were ever inside at once
-    int setup = 0; // written before Start, read by the worker without a lock
+    int setup = 0;               // written before Start, read by the worker without a lock
     int stopAfter = 0;
 };
 
@@ -148,7 +148,8 @@ TEST(PlatThreadTest, CloseOfANeverResumedThreadRunsItAndReturns)
     static std::atomic<int> ran{0};
     ran = 0;
     uint32_t id = 0;
-    PlatThread* t = PlatThreadCreateSuspended(0, [](void*) { ran = 1; }, nullptr, &id);
+    PlatThread* t = PlatThreadCreateSuspended(
+        0, [](void*) { ran = 1; }, nullptr, &id);
     ASSERT_NE(t, nullptr);
     EXPECT_NE(id, 0u);
     SleepMs(2);

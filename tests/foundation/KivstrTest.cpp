@@ -45,7 +45,7 @@ TEST(Kivstr, WildcardTable)
         {"[+-`-]", ",", 1}, // escaped end of a range
         {"[+-`-]", "-", 1},
         {"[+-`-]", ".", 0},
-        {"[abc", "a", 0}, // no closing bracket
+        {"[abc", "a", 0},  // no closing bracket
         {"[a;b]", "a", 0}, // ";" splits even inside a set
         {"[a]", "", 0},
         // escapes

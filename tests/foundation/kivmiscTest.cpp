@@ -43,12 +43,25 @@ protected:
 
 TEST(ErrorTableTest, HoldsTheNineteenTexts)
 {
-    const char* expected[] = {"No Error", "Out of memory", "Error opening file", "Error closing file",
-                              "Error creating file", "Error reading file", "Error writing file",
-                              "Error seeking file", "Error deleting file", "Could not find file",
-                              "Invalid file type", "Invalid Path", "Disk error", "Unknown Error",
-                              "CRC failure", "Not enough disk space", "Invalid arguement",
-                              "Assertion Failure", "CD is missing"};
+    const char* expected[] = {"No Error",
+                              "Out of memory",
+                              "Error opening file",
+                              "Error closing file",
+                              "Error creating file",
+                              "Error reading file",
+                              "Error writing file",
+                              "Error seeking file",
+                              "Error deleting file",
+                              "Could not find file",
+                              "Invalid file type",
+                              "Invalid Path",
+                              "Disk error",
+                              "Unknown Error",
+                              "CRC failure",
+                              "Not enough disk space",
+                              "Invalid arguement",
+                              "Assertion Failure",
+                              "CD is missing"};
     ASSERT_EQ(sizeof expected / sizeof expected[0], size_t(KIV_ERROR_COUNT));
     for (int i = 0; i < KIV_ERROR_COUNT; i++)
         EXPECT_STREQ(GetErrorText(i), expected[i]) << i;
@@ -138,10 +151,13 @@ TEST(KeyDownTest, EscapeLatchesArrowsAndModifiersAreDownNow)
     EXPECT_EQ(IsKeyDown(27), 1); // pressed and released since the last query
     EXPECT_EQ(IsKeyDown(27), 0);
 
-    struct Case { int32_t code; uint32_t vk; } cases[] = {
-        {272, PLAT_VK_LEFT}, {273, PLAT_VK_RIGHT}, {274, PLAT_VK_UP}, {275, PLAT_VK_DOWN},
-        {0x10000000, PLAT_VK_MENU}, {0x20000000, PLAT_VK_CONTROL}, {0x40000000, PLAT_VK_SHIFT},
-        {PLAT_VK_A, PLAT_VK_A}, {PLAT_VK_F12, PLAT_VK_F12},
+    struct Case {
+        int32_t code;
+        uint32_t vk;
+    } cases[] = {
+        {272, PLAT_VK_LEFT},         {273, PLAT_VK_RIGHT},       {274, PLAT_VK_UP},
+        {275, PLAT_VK_DOWN},         {0x10000000, PLAT_VK_MENU}, {0x20000000, PLAT_VK_CONTROL},
+        {0x40000000, PLAT_VK_SHIFT}, {PLAT_VK_A, PLAT_VK_A},     {PLAT_VK_F12, PLAT_VK_F12},
     };
     for (const Case& c : cases) {
         PlatSetKeyState(c.vk, 1);
@@ -178,9 +194,11 @@ TEST(SystemUtilTest, MousePosition)
 
 TEST(SystemUtilTest, FixedDivIsSixteenSixteenTruncated)
 {
-    struct Case { int32_t a, b, q; } cases[] = {
-        {1, 2, 32768}, {-3, 2, -98304}, {1, 3, 21845}, {-1, 3, -21845}, {1000, 1, 65536000},
-        {0x7FFF, 1, 0x7FFF0000}, {-7, -2, 229376},
+    struct Case {
+        int32_t a, b, q;
+    } cases[] = {
+        {1, 2, 32768},       {-3, 2, -98304},         {1, 3, 21845},    {-1, 3, -21845},
+        {1000, 1, 65536000}, {0x7FFF, 1, 0x7FFF0000}, {-7, -2, 229376},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FixedDiv(c.a, c.b), c.q) << c.a << "/" << c.b;
@@ -188,10 +206,14 @@ TEST(SystemUtilTest, FixedDivIsSixteenSixteenTruncated)
 
 TEST(SystemUtilTest, HasExtension)
 {
-    struct Case { const char* path; const char* ext; int result; } cases[] = {
-        {"IMAGE.TGA", "tga", 1}, {"image.tga", ".TGA", 1}, {"a.tga", "", 0}, {"", "tga", 0},
-        {nullptr, "tga", 0}, {"x", ".tga", 0}, {"tga", "tga", 0}, {".tga", "tga", 1},
-        {"imagetga", "tga", 0}, {"dir\\b.wav", "WAV", 1}, {"b.wave", "wav", 0},
+    struct Case {
+        const char* path;
+        const char* ext;
+        int result;
+    } cases[] = {
+        {"IMAGE.TGA", "tga", 1}, {"image.tga", ".TGA", 1}, {"a.tga", "", 0},     {"", "tga", 0},
+        {nullptr, "tga", 0},     {"x", ".tga", 0},         {"tga", "tga", 0},    {".tga", "tga", 1},
+        {"imagetga", "tga", 0},  {"dir\\b.wav", "WAV", 1}, {"b.wave", "wav", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HasExtension(c.path, c.ext), c.result) << (c.path ? c.path : "(null)") << " " << c.ext;

@@ -295,7 +295,11 @@ TEST_F(Blit16Test, MirrorTable)
         Px want; // a 1 x 6 destination, background 0
     } cases[] = {
         {"full height: the first row is the last source row", 3, {0, 0, 0, 2}, false, {}, {3, 2, 1, 0, 0, 0}},
-        {"part of the source: rows mirrored about the whole surface", 4, {0, 1, 0, 2}, true, {0, 0, 0, 1},
+        {"part of the source: rows mirrored about the whole surface",
+         4,
+         {0, 1, 0, 2},
+         true,
+         {0, 0, 0, 1},
          {0, 4, 3, 0, 0, 0}},
         {"cut at the top: the visible part of the turned image", 3, {0, -1, 0, 1}, false, {}, {2, 1, 0, 0, 0, 0}},
         {"cut at the bottom", 3, {0, 4, 0, 6}, false, {}, {0, 0, 0, 0, 3, 2}},

@@ -33,8 +33,7 @@ TEST_F(Blit8Test, EqualSizeOpsTable)
         {"op 0 copies", 5, {1, 2, 3, 4, 5}, -1, Fx(0), {1, 2, 3, 4, 5}},
         {"op 0 keyed leaves key bytes", 5, {1, 2, 3, 4, 5}, 3, Fx(0), {1, 2, E, 4, 5}},
         {"op 11 is a copy", 5, {1, 2, 3, 4, 5}, 3, Fx(11), {1, 2, E, 4, 5}},
-        {"op 2, odd width: first and last columns take the source", 5, {1, 2, 3, 4, 5}, -1, Fx(2),
-         {1, E, 3, E, 5}},
+        {"op 2, odd width: first and last columns take the source", 5, {1, 2, 3, 4, 5}, -1, Fx(2), {1, E, 3, E, 5}},
         {"op 2, even width: first column keeps the destination", 4, {1, 2, 3, 4}, -1, Fx(2), {E, 2, E, 4}},
         {"op 2 keyed", 5, {1, 2, 3, 4, 5}, 3, Fx(2), {1, E, E, E, 5}},
         {"op 8 writes a for key bytes", 5, {1, 2, 3, 4, 3}, 3, Fx(8, 0x155), {1, 2, 0x55, 4, 0x55}},
@@ -199,8 +198,7 @@ TEST_F(Blit8Test, EightToSixteenTable)
         {"op 9 keyed", 2, 0xAAAA, 2, Fx(9, 0x1234), {0x1234, 0xAAAA, 0x1234, 0x1234}},
         {"op 9 without key: a is a palette index", 2, 0xAAAA, -1, Fx(9, 3), {0x001F, 0x001F, 0x001F, 0x001F}},
         {"op 3: palette pixels are opaque", 2, 0xAAAA, -1, Fx(3), {0xF800, 0x07E0, 0x001F, 0xFFFF}},
-        {"op 10 goes through the generic blitter", 2, 0x0000, -1, Fx(10, 0, 0, 255),
-         {0xF81F, 0x07FF, 0x001F, 0xFFFF}},
+        {"op 10 goes through the generic blitter", 2, 0x0000, -1, Fx(10, 0, 0, 255), {0xF81F, 0x07FF, 0x001F, 0xFFFF}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,8 +46,7 @@ inline ST_BLIT_EFFECT MaskFx(int32_t op, CxDrawSurface* mask, int32_t b = -1)
 }
 
 // Whole source onto the destination at (x, y), unscaled.
-inline void BlitAt(CxDrawSurface& src, CxDrawSurface& dest, int32_t x, int32_t y, int32_t key,
-                   const ST_BLIT_EFFECT* fx)
+inline void BlitAt(CxDrawSurface& src, CxDrawSurface& dest, int32_t x, int32_t y, int32_t key, const ST_BLIT_EFFECT* fx)
 {
     src.BltTo(&dest, x, y, nullptr, key, fx);
 }

@@ -82,8 +82,8 @@ TEST_F(BlitTrueTest, TwentyFourToSixteenMirrorWholeSurface)
             auto src = Colours24(3, 2, pitch);
             auto dest = Plain(3, 2, 16, format, 0);
             BlitAt(*src, *dest, 0, 0, -1, &fx);
-            EXPECT_EQ(Pixels(*dest), (Px{Mirrored(0, 1, g6), Mirrored(1, 1, g6), Mirrored(2, 1, g6),
-                                         Mirrored(0, 0, g6), Mirrored(1, 0, g6), Mirrored(2, 0, g6)}))
+            EXPECT_EQ(Pixels(*dest), (Px{Mirrored(0, 1, g6), Mirrored(1, 1, g6), Mirrored(2, 1, g6), Mirrored(0, 0, g6),
+                                         Mirrored(1, 0, g6), Mirrored(2, 0, g6)}))
                 << "format " << format << " pitch " << pitch;
         }
     }
@@ -98,11 +98,12 @@ TEST_F(BlitTrueTest, TwentyFourToSixteenMirrorStaysInsideTheClippedRectangle)
         int32_t x, y;
         Px want; // 3 x 3 destination
     } cases[] = {
-        {"inside, one pixel in", 1, 1,
+        {"inside, one pixel in",
+         1,
+         1,
          {E, E, E, E, Mirrored(0, 1, true), Mirrored(1, 1, true), E, Mirrored(0, 0, true), Mirrored(1, 0, true)}},
         {"cut at the top", 0, -1, {Mirrored(0, 0, true), Mirrored(1, 0, true), E, E, E, E, E, E, E}},
-        {"cut on the left", -1, 0,
-         {Mirrored(1, 1, true), E, E, Mirrored(1, 0, true), E, E, E, E, E}},
+        {"cut on the left", -1, 0, {Mirrored(1, 1, true), E, E, Mirrored(1, 0, true), E, E, E, E, E}},
         {"cut on the right and at the bottom", 2, 2, {E, E, E, E, E, E, E, E, Mirrored(0, 1, true)}},
     };
     for (const Case& c : cases) {
@@ -141,8 +142,7 @@ TEST_F(BlitTrueTest, ThirtyTwoToSixteenTable)
         {"op 3, alpha 128", Argb32(128, 255, 0, 0), 0x001F, -1, 3, 0x780F},
         {"op 0 converts", Argb32(0, 255, 255, 0), 0x0000, -1, 0, 0xFFE0},
         {"keyed op 3 converts without blending", Argb32(128, 255, 0, 0), 0x001F, 0x1234, 3, 0xF800},
-        {"keyed: the key pixel is skipped", Argb32(128, 255, 0, 0), 0x001F, int32_t(Argb32(128, 255, 0, 0)), 0,
-         0x001F},
+        {"keyed: the key pixel is skipped", Argb32(128, 255, 0, 0), 0x001F, int32_t(Argb32(128, 255, 0, 0)), 0, 0x001F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,7 +201,8 @@ TEST_F(BlitTrueTest, GenericOpsTable)
         {"op 5", Fx(5), Rgb24(70, 175, 68)},
         {"op 6, a = 100", Fx(6, 100), Rgb24(90, 149, 71)},
         {"op 7, a = 70", Fx(7, 70), Rgb24(150, 73, 81)},
-        {"op 9 writes a, a pixel of the source", Fx(9, int32_t(Argb32(0x11, 0x22, 0x33, 0x44))), Rgb24(0x22, 0x33, 0x44)},
+        {"op 9 writes a, a pixel of the source", Fx(9, int32_t(Argb32(0x11, 0x22, 0x33, 0x44))),
+         Rgb24(0x22, 0x33, 0x44)},
         {"op 10 clamps", Fx(10, 100, -20, 200), Rgb24(255, 0, 255)},
         {"op 12 copies", Fx(12), Rgb24(200, 10, 90)},
         {"an op above 17 draws nothing", Fx(40), dest},

@@ -149,9 +149,8 @@ TEST_F(BitmapFontTest, LoadReadsAStripFromAnImageFile)
     EXPECT_EQ(font.GetDefaultSize(), 7);
     EXPECT_EQ(font.GetCharWidth(2, 14), 6);
     // Loading again replaces strip and glyphs.
-    ASSERT_TRUE(fonttest::WriteTarga(*std::unique_ptr<CxDrawSurface>(
-                                         MakeStrip({2}, 3, 24, KIV_PF_888, 0xFFFFFF, 0x000000, 0x0080FF)),
-                                     path));
+    ASSERT_TRUE(fonttest::WriteTarga(
+        *std::unique_ptr<CxDrawSurface>(MakeStrip({2}, 3, 24, KIV_PF_888, 0xFFFFFF, 0x000000, 0x0080FF)), path));
     RegisterImageFilter(".tga", LoadTarga, nullptr);
     font.Load(path.c_str());
     UnregisterImageFilter(".tga");

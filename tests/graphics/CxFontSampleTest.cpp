@@ -76,11 +76,10 @@ protected:
         const uint32_t violet = Color(s, 95, 78, 170);
 
         Text(s, 8, 4, 620, 12, "Built-in 8x12 font", nullptr, 0, label);
-        Text(s, 8, 20, 620, 12, " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_", nullptr, 0,
-             ink);
+        Text(s, 8, 20, 620, 12, " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_", nullptr, 0, ink);
         Text(s, 8, 34, 620, 12, "`abcdefghijklmnopqrstuvwxyz{|}~ \x7F \x10\x11\x1E\x1F", nullptr, 0, ink);
-        Text(s, 8, 48, 620, 12, "The quick brown fox jumps over the lazy dog. Level 7: 12,345 points!", nullptr,
-             0, blue);
+        Text(s, 8, 48, 620, 12, "The quick brown fox jumps over the lazy dog. Level 7: 12,345 points!", nullptr, 0,
+             blue);
         Text(s, 8, 62, 620, 12, "Please insert the Driftfall CD, or hit the Escape key to quit.", nullptr, 0, red,
              KIV_TEXT_SHADOW, label);
         Text(s, 8, 78, 620, 24, "Scaled to 24: Snowstorm!", nullptr, 24, violet);

@@ -136,7 +136,7 @@ TEST_F(FontRegistryTest, DefaultFontAndRemoval)
     LoadFont("other.fnt", &other);
     RemoveFont(other);
     EXPECT_EQ(g_nDefaultFontID, builtIn); // fonts remain: the default stays
-    RemoveFont(12345);                     // no such font: nothing happens
+    RemoveFont(12345);                    // no such font: nothing happens
     EXPECT_EQ(g_FontList.GetCount(), 1);
 
     EXPECT_EQ(DestroyBuiltInFont(), 0);
@@ -178,12 +178,12 @@ TEST(WrapText, BreaksAtBreakCharactersOrAfterOneCharacter)
         const char* expected;
         int32_t widest, lines;
     } cases[] = {
-        {"abc def", 5, "abc \ndef", 32, 2},          // the space stays on the first line
-        {"abcdefgh", 5, "a\nb\nc\nd\nefgh", 8, 5},   // no break character
+        {"abc def", 5, "abc \ndef", 32, 2},        // the space stays on the first line
+        {"abcdefgh", 5, "a\nb\nc\nd\nefgh", 8, 5}, // no break character
         {"hello, world", 7, "hello, \nworld", 56, 2},
-        {"ab cd.", 6, "ab \ncd.", 24, 2},             // the text's last character is no break
-        {"abc", 5, "abc", 24, 1},                     // fits: widest is its width
-        {"ab\ncd", 5, "ab\ncd", 0, 2},                // the line feed ends the line
+        {"ab cd.", 6, "ab \ncd.", 24, 2},                // the text's last character is no break
+        {"abc", 5, "abc", 24, 1},                        // fits: widest is its width
+        {"ab\ncd", 5, "ab\ncd", 0, 2},                   // the line feed ends the line
         {"abcd\nefghij", 4, "abcd\ne\nf\ng\nhij", 8, 5}, // a full line ends at its line feed
         {"", 5, "", 0, 1},
     };
@@ -281,8 +281,8 @@ TEST_F(DrawTextTest, ShadowDrawsEachCharacterFirstOnePixelRightAndDown)
 {
     auto calls = Draw("ab", KIV_TEXT_SHADOW);
     ASSERT_EQ(calls.size(), 4u);
-    const DrawCall expected[] = {{11, 21, 'a', 9, 10, 3}, {10, 20, 'a', 5, 10, 3},
-                                 {19, 21, 'b', 9, 10, 3}, {18, 20, 'b', 5, 10, 3}};
+    const DrawCall expected[] = {
+        {11, 21, 'a', 9, 10, 3}, {10, 20, 'a', 5, 10, 3}, {19, 21, 'b', 9, 10, 3}, {18, 20, 'b', 5, 10, 3}};
     for (size_t i = 0; i < 4; i++) {
         EXPECT_EQ(calls[i].x, expected[i].x);
         EXPECT_EQ(calls[i].y, expected[i].y);

@@ -124,8 +124,9 @@ inline bool WriteTarga(CxDrawSurface& s, const std::string& path)
     if (!f)
         return false;
     const int32_t w = s.GetWidth(), h = s.GetHeight(), outBpp = bpp == 16 ? 16 : 24;
-    const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), uint8_t(outBpp), 0x20};
+    const uint8_t header[18] = {
+        0,   0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), uint8_t(outBpp),
+        0x20};
     bool ok = std::fwrite(header, 1, sizeof(header), f) == sizeof(header);
     std::vector<uint8_t> row;
     s.Lock();

@@ -232,8 +232,8 @@ TEST_F(TrueTypeTest, AFontWhoseFileDidNotOpenIsUnusableButHarmless)
     EXPECT_EQ(broken->DrawChar(s.get(), 0, 0, 'A', 0xFFFF, 12, 0), 0);
     const CxString text("Hello, world: a long line of text");
     const CxRect rect(0, 0, 39, 19);
-    DrawTextInRect(s.get(), &rect, 0xFFFF, &text, KIV_TEXT_WRAP | KIV_TEXT_SHADOW | KIV_TEXT_HCENTER, 12,
-                   broken.get(), KIV_FONT_KEY, 0);
+    DrawTextInRect(s.get(), &rect, 0xFFFF, &text, KIV_TEXT_WRAP | KIV_TEXT_SHADOW | KIV_TEXT_HCENTER, 12, broken.get(),
+                   KIV_FONT_KEY, 0);
     EXPECT_EQ(CountValue(*s, 0x1234), 800);
     EXPECT_EQ(g_nErrorCount, errors);
     EXPECT_EQ(Reports().size(), 1u);

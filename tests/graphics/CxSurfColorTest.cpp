@@ -28,12 +28,15 @@ void RunChannelCases(const ChannelCase* cases, size_t n, int32_t (CxDrawSurface:
 TEST_F(SurfaceTest, DarkenAndLightenWorkOnWidenedChannelsAndKeepAlpha)
 {
     const ChannelCase black[] = {
-        {16, 1, 0xFFFF, 0x8000}, {16, 6, 0xF9A5, 0xF000}, {16, 2, 0xFFFF, 0x0000},
+        {16, 1, 0xFFFF, 0x8000},     {16, 6, 0xF9A5, 0xF000},         {16, 2, 0xFFFF, 0x0000},
         {24, 0, 0x123456, 0x000000}, {32, 0, 0x80FFFFFF, 0x80000000}, {8, 0, 77, 77},
     };
     RunChannelCases(black, 6, &CxDrawSurface::Darken, 0, "Darken");
     const ChannelCase same[] = {
-        {16, 2, 0xFFFF, 0xFFFF}, {16, 2, 0x1234, 0x1234}, {24, 0, 0x123456, 0x123456}, {32, 0, 0x7F102030, 0x7F102030},
+        {16, 2, 0xFFFF, 0xFFFF},
+        {16, 2, 0x1234, 0x1234},
+        {24, 0, 0x123456, 0x123456},
+        {32, 0, 0x7F102030, 0x7F102030},
     };
     RunChannelCases(same, 4, &CxDrawSurface::Darken, 255, "Darken");
     const ChannelCase half[] = {{32, 0, 0x33C8C8C8, 0x33646464}, {24, 0, 0x0A0A0A, 0x050505}};
@@ -73,11 +76,16 @@ TEST_F(SurfaceTest, SetAlphaAndScaleAlpha)
         double value;
         uint32_t out;
     } cases[] = {
-        {32, 0, 0x11223344, true, 128, 0x80223344},   {16, 2, 0x1234, true, 255, 0x1234},
-        {16, 1, 0x1234, true, 1, 0x9234},             {16, 1, 0x9234, true, 128, 0x1234},
-        {16, 6, 0x0123, true, 0xAB, 0xB123},          {24, 0, 0x112233, true, 9, 0x112233},
-        {32, 0, 0xC8010203, false, 2.0, 0xFF010203},  {32, 0, 0xC8010203, false, 0.5, 0x64010203},
-        {16, 6, 0x8123, false, 1.5, 0xC123},          {32, 0, 0xC8010203, false, -1.0, 0x00010203},
+        {32, 0, 0x11223344, true, 128, 0x80223344},
+        {16, 2, 0x1234, true, 255, 0x1234},
+        {16, 1, 0x1234, true, 1, 0x9234},
+        {16, 1, 0x9234, true, 128, 0x1234},
+        {16, 6, 0x0123, true, 0xAB, 0xB123},
+        {24, 0, 0x112233, true, 9, 0x112233},
+        {32, 0, 0xC8010203, false, 2.0, 0xFF010203},
+        {32, 0, 0xC8010203, false, 0.5, 0x64010203},
+        {16, 6, 0x8123, false, 1.5, 0xC123},
+        {32, 0, 0xC8010203, false, -1.0, 0x00010203},
         {16, 1, 0x9234, false, 0.5, 0x1234},
     };
     for (const Case& c : cases) {
@@ -274,9 +282,13 @@ TEST_F(SurfaceTest, BlurKeepsUniformColoursAndTheBorder)
         int32_t bpp, code;
         uint32_t value, blurred;
     } cases[] = {
-        {24, 0, 0x405060, 0x405060}, {16, 2, 0x8410, 0x8410},  {16, 1, 0x7FFF, 0x7FFF},
-        {32, 0, 0x00405060, 0x00405060}, {32, 0, 0xFF405060, 0x00405060}, // the alpha byte becomes 0
-        {8, 0, 100, 100}, {4, 0, 3, 3},
+        {24, 0, 0x405060, 0x405060},
+        {16, 2, 0x8410, 0x8410},
+        {16, 1, 0x7FFF, 0x7FFF},
+        {32, 0, 0x00405060, 0x00405060},
+        {32, 0, 0xFF405060, 0x00405060}, // the alpha byte becomes 0
+        {8, 0, 100, 100},
+        {4, 0, 3, 3},
     };
     for (const Case& c : cases) {
         CxDrawSurface s(10, 9, c.bpp, nullptr, c.code);

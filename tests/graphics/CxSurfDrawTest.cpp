@@ -133,7 +133,7 @@ TEST_F(SurfaceTest, FillRectWholeBufferAndClipped)
         int32_t bpp, width;
         uint32_t colour;
         uint8_t byte;
-    } wholes[] = {{1, 9, 1, 0xFF}, {1, 9, 0, 0x00}, {1, 4, 6, 0xFF}, {2, 5, 2, 0xAA},
+    } wholes[] = {{1, 9, 1, 0xFF}, {1, 9, 0, 0x00}, {1, 4, 6, 0xFF},    {2, 5, 2, 0xAA},
                   {2, 5, 3, 0xFF}, {4, 3, 7, 0x77}, {8, 3, 0x1C3, 0xC3}};
     for (const Case& c : wholes) {
         CxDrawSurface s(c.width, 3, c.bpp, nullptr, 0);
@@ -225,7 +225,7 @@ TEST_F(SurfaceTest, FloodFillFillsTheConnectedRegion)
     EXPECT_EQ(s->GetPixel(0, 4), 3u);
     EXPECT_EQ(s->GetPixel(6, 0), 0u);
     std::vector<uint32_t> before = Pixels(*s);
-    s->FloodFill(3, 2, 2); // already that colour
+    s->FloodFill(3, 2, 2);  // already that colour
     s->FloodFill(-1, 2, 5); // start off the surface
     s->FloodFill(7, 0, 5);
     EXPECT_EQ(Pixels(*s), before);
@@ -247,7 +247,8 @@ TEST_F(SurfaceTest, FloodFillWithAColourWiderThanTheDepthEnds)
     struct Case {
         int32_t bpp;
         uint32_t colour, stored;
-    } cases[] = {{1, 2, 1}, {2, 7, 3}, {4, 0x1F, 0xF}, {8, 0x1FF, 0xFF}, {16, 0x12345, 0x2345}, {24, 0xFF123456, 0x123456}};
+    } cases[] = {
+        {1, 2, 1}, {2, 7, 3}, {4, 0x1F, 0xF}, {8, 0x1FF, 0xFF}, {16, 0x12345, 0x2345}, {24, 0xFF123456, 0x123456}};
     for (const Case& c : cases) {
         std::unique_ptr<CxDrawSurface> s(Blank(5, 4, c.bpp));
         s->SetPixel(2, 2, 1); // a different pixel the fill goes around
@@ -308,10 +309,9 @@ TEST_F(SurfaceTest, RotateSquareSurfacesInPlace)
         int32_t degrees;
         std::vector<uint32_t> result;
     } cases[] = {
-        {90, {7, 4, 1, 8, 5, 2, 9, 6, 3}},   {450, {7, 4, 1, 8, 5, 2, 9, 6, 3}},
-        {180, {9, 8, 7, 6, 5, 4, 3, 2, 1}},  {270, {3, 6, 9, 2, 5, 8, 1, 4, 7}},
-        {-90, {3, 6, 9, 2, 5, 8, 1, 4, 7}},  {-450, {3, 6, 9, 2, 5, 8, 1, 4, 7}},
-        {45, {1, 2, 3, 4, 5, 6, 7, 8, 9}},   {360, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {90, {7, 4, 1, 8, 5, 2, 9, 6, 3}},  {450, {7, 4, 1, 8, 5, 2, 9, 6, 3}}, {180, {9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {270, {3, 6, 9, 2, 5, 8, 1, 4, 7}}, {-90, {3, 6, 9, 2, 5, 8, 1, 4, 7}}, {-450, {3, 6, 9, 2, 5, 8, 1, 4, 7}},
+        {45, {1, 2, 3, 4, 5, 6, 7, 8, 9}},  {360, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
     };
     for (int32_t bpp : {4, 8, 16, 24, 32}) {
         for (const Case& c : cases) {
@@ -429,7 +429,7 @@ TEST_F(SurfaceTest, ChannelGettersByDepth)
         uint32_t value;
         uint8_t r, g, b;
     } cases[] = {
-        {16, 2, 0xFFFF, 248, 252, 248}, {16, 1, 0x7C1F, 248, 0, 248}, {16, 6, 0xF9A5, 144, 160, 80},
+        {16, 2, 0xFFFF, 248, 252, 248},      {16, 1, 0x7C1F, 248, 0, 248},          {16, 6, 0xF9A5, 144, 160, 80},
         {24, 0, 0x112233, 0x33, 0x22, 0x11}, {32, 0, 0xFF112233, 0x11, 0x22, 0x33},
     };
     for (const Case& c : cases) {

@@ -27,8 +27,8 @@ TEST_F(SurfaceTest, PitchRule)
     struct Case {
         int32_t bpp, width, pitch;
     } cases[] = {
-        {1, 9, 2}, {1, 8, 1}, {1, 16, 2}, {2, 4, 2}, {2, 8, 2}, {4, 3, 2}, {4, 8, 4},
-        {8, 3, 3}, {16, 5, 10}, {24, 3, 9}, {32, 3, 12},
+        {1, 9, 2}, {1, 8, 1}, {1, 16, 2},  {2, 4, 2},  {2, 8, 2},   {4, 3, 2},
+        {4, 8, 4}, {8, 3, 3}, {16, 5, 10}, {24, 3, 9}, {32, 3, 12},
     };
     for (const Case& c : cases) {
         CxDrawSurface s;
@@ -147,10 +147,11 @@ TEST_F(SurfaceTest, RGBToPixelByDepthAndFormat)
         int32_t bpp, code, r, g, b;
         uint32_t pixel;
     } cases[] = {
-        {16, 1, 255, 0, 0, 0x7C00}, {16, 2, 255, 0, 0, 0xF800},     {24, 0, 255, 0, 0, 0x0000FF},
-        {32, 0, 255, 0, 0, 0xFF0000}, {8, 0, 255, 0, 0, 0},         {16, 2, 8, 4, 8, 0x0821},
-        {16, 2, 255, 255, 255, 0xFFFF}, {16, 6, 0xF0, 0x80, 0x10, 0x0F81}, {24, 0, 1, 2, 3, 0x030201},
-        {32, 0, 1, 2, 3, 0x010203},
+        {16, 1, 255, 0, 0, 0x7C00},     {16, 2, 255, 0, 0, 0xF800},
+        {24, 0, 255, 0, 0, 0x0000FF},   {32, 0, 255, 0, 0, 0xFF0000},
+        {8, 0, 255, 0, 0, 0},           {16, 2, 8, 4, 8, 0x0821},
+        {16, 2, 255, 255, 255, 0xFFFF}, {16, 6, 0xF0, 0x80, 0x10, 0x0F81},
+        {24, 0, 1, 2, 3, 0x030201},     {32, 0, 1, 2, 3, 0x010203},
     };
     for (const Case& c : cases) {
         CxDrawSurface s(1, 1, c.bpp, nullptr, c.code);
@@ -170,11 +171,10 @@ TEST_F(SurfaceTest, DefaultPalette)
     CxDrawSurface s;
     const uint8_t* pal = s.GetPalette();
     const uint8_t expected[][4] = {
-        {0, 0, 0, 0},         {1, 128, 0, 0},       {2, 0, 128, 0},       {3, 128, 128, 0},
-        {4, 0, 0, 128},       {5, 128, 0, 128},     {6, 0, 128, 128},     {7, 192, 192, 192},
-        {8, 192, 220, 192},   {9, 166, 202, 240},   {10, 10, 10, 10},     {100, 100, 100, 100},
-        {245, 245, 245, 245}, {246, 255, 251, 240}, {247, 160, 160, 164}, {248, 128, 128, 128},
-        {249, 255, 0, 0},     {250, 0, 255, 0},     {251, 255, 255, 0},   {252, 0, 0, 255},
+        {0, 0, 0, 0},         {1, 128, 0, 0},       {2, 0, 128, 0},       {3, 128, 128, 0},     {4, 0, 0, 128},
+        {5, 128, 0, 128},     {6, 0, 128, 128},     {7, 192, 192, 192},   {8, 192, 220, 192},   {9, 166, 202, 240},
+        {10, 10, 10, 10},     {100, 100, 100, 100}, {245, 245, 245, 245}, {246, 255, 251, 240}, {247, 160, 160, 164},
+        {248, 128, 128, 128}, {249, 255, 0, 0},     {250, 0, 255, 0},     {251, 255, 255, 0},   {252, 0, 0, 255},
         {253, 255, 0, 255},   {254, 0, 255, 255},   {255, 255, 255, 255},
     };
     for (const auto& e : expected) {
@@ -237,12 +237,11 @@ TEST_F(SurfaceTest, ConvertPixelFormatRepacksSixteenBitPixels)
         int32_t from, to;
         uint32_t in, out;
     } cases[] = {
-        {1, 2, 0x7FFF, 0xFFDF},  // green 31 -> 62, not 63
-        {2, 1, 0xFFFF, 0x7FFF},  // 6-bit green 63 -> 31
-        {1, 4, 0x7C00, 0xF800},  // 5-bit red 31 -> 6-bit 62
-        {1, 3, 0x001F, 0x003E},
-        {1, 2, 0x8000, 0x0000},  // the alpha bit is dropped
-        {2, 2, 0x1234, 0x1234},  // same code: unchanged
+        {1, 2, 0x7FFF, 0xFFDF},                         // green 31 -> 62, not 63
+        {2, 1, 0xFFFF, 0x7FFF},                         // 6-bit green 63 -> 31
+        {1, 4, 0x7C00, 0xF800},                         // 5-bit red 31 -> 6-bit 62
+        {1, 3, 0x001F, 0x003E}, {1, 2, 0x8000, 0x0000}, // the alpha bit is dropped
+        {2, 2, 0x1234, 0x1234},                         // same code: unchanged
     };
     for (const Case& c : cases) {
         CxDrawSurface s(3, 2, 16, nullptr, c.from);
@@ -282,12 +281,9 @@ TEST_F(SurfaceTest, ConvertDepthShiftsChannelsAndKeepsAlpha)
     } cases[] = {
         {16, 1, 0x7FFF, 32, 0, 0x00F8F8F8}, // shifted, not replicated; alpha 0
         {16, 1, 0xFC1F, 32, 0, 0x01F800F8}, // the 5-5-5 top bit is alpha 1
-        {16, 2, 0xF81F, 24, 0, 0xF800F8},
-        {32, 0, 0x00FF8040, 16, 2, 0xFC08},
-        {32, 0, 0x80FF8040, 24, 0, 0x4080FF},
-        {24, 0, 0x4080FF, 32, 0, 0xFFFF8040}, // 24-bit pixels are opaque
-        {24, 0, 0x4080FF, 16, 1, 0x7E08},
-        {32, 0, 0x7F102030, 32, 5, 0x7F102030},
+        {16, 2, 0xF81F, 24, 0, 0xF800F8},     {32, 0, 0x00FF8040, 16, 2, 0xFC08},
+        {32, 0, 0x80FF8040, 24, 0, 0x4080FF}, {24, 0, 0x4080FF, 32, 0, 0xFFFF8040}, // 24-bit pixels are opaque
+        {24, 0, 0x4080FF, 16, 1, 0x7E08},     {32, 0, 0x7F102030, 32, 5, 0x7F102030},
     };
     for (const Case& c : cases) {
         CxDrawSurface s(3, 2, c.fromBpp, nullptr, c.fromCode);
@@ -422,11 +418,9 @@ TEST_F(SurfaceTest, OversizedSurfacesAreRefusedWithOutOfMemory)
     struct Case {
         int32_t w, h, bpp;
     } cases[] = {
-        {100000, 100000, 32}, // 40 GB
-        {INT32_MAX, 2, 32},   // the pitch itself overflows 32 bits
-        {-5, 4, 8},
-        {4, -5, 8},
-        {16384, 4097, 32},    // just above 256 MiB
+        {100000, 100000, 32},                                // 40 GB
+        {INT32_MAX, 2, 32},                                  // the pitch itself overflows 32 bits
+        {-5, 4, 8},           {4, -5, 8}, {16384, 4097, 32}, // just above 256 MiB
     };
     for (const Case& c : cases) {
         Reports().clear();

@@ -14,8 +14,18 @@ using surftest::SurfaceTest;
 
 namespace {
 
-enum { kMapped = 1, kTrueColour = 2, kRleMapped = 9, kRleTrueColour = 10 };
-enum { kBottomLeft = 0x00, kBottomRight = 0x10, kTopLeft = 0x20, kTopRight = 0x30 };
+enum {
+    kMapped = 1,
+    kTrueColour = 2,
+    kRleMapped = 9,
+    kRleTrueColour = 10
+};
+enum {
+    kBottomLeft = 0x00,
+    kBottomRight = 0x10,
+    kTopLeft = 0x20,
+    kTopRight = 0x30
+};
 
 // What the writer puts in a file.  Pixels are surface values of the depth, top-left
 // first (24 bits: 0xBBGGRR); the writer stores them from the origin corner.
@@ -41,9 +51,13 @@ void Put16(std::vector<uint8_t>& out, uint32_t v)
 void PutPixel(std::vector<uint8_t>& out, uint32_t v, int depth)
 {
     switch (depth) {
-    case 8: out.push_back(uint8_t(v)); break;
+    case 8:
+        out.push_back(uint8_t(v));
+        break;
     case 15:
-    case 16: Put16(out, v); break;
+    case 16:
+        Put16(out, v);
+        break;
     case 24: // memory order blue, green, red: the top byte of the value first
         out.push_back(uint8_t(v >> 16));
         out.push_back(uint8_t(v >> 8));
@@ -187,9 +201,8 @@ TEST_F(TargaTest, EveryTypeDepthAndOrigin)
 {
     struct Kind {
         uint8_t type, depth;
-    } kinds[] = {{kMapped, 8},        {kTrueColour, 8},    {kTrueColour, 16}, {kTrueColour, 24},
-                 {kTrueColour, 32},   {kRleMapped, 8},     {kRleTrueColour, 16}, {kRleTrueColour, 24},
-                 {kRleTrueColour, 32}};
+    } kinds[] = {{kMapped, 8},    {kTrueColour, 8},     {kTrueColour, 16},    {kTrueColour, 24},   {kTrueColour, 32},
+                 {kRleMapped, 8}, {kRleTrueColour, 16}, {kRleTrueColour, 24}, {kRleTrueColour, 32}};
     for (const Kind& k : kinds)
         for (uint8_t origin : {kBottomLeft, kBottomRight, kTopLeft, kTopRight}) {
             SCOPED_TRACE("type " + std::to_string(k.type) + " depth " + std::to_string(k.depth) + " origin " +
@@ -213,8 +226,8 @@ TEST_F(TargaTest, EveryTypeDepthAndOrigin)
 TEST_F(TargaTest, RunAndRawPackets)
 {
     // 0x83 + one pixel: four times; 0x02 + three pixels: copied.
-    const std::vector<uint8_t> bytes = {0, 0, kRleMapped, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 1, 0, 8, kTopLeft,
-                                        0x83, 5, 0x02, 1, 2, 3};
+    const std::vector<uint8_t> bytes = {0, 0, kRleMapped, 0, 0, 0,        0,    0, 0,    0, 0, 0,
+                                        7, 0, 1,          0, 8, kTopLeft, 0x83, 5, 0x02, 1, 2, 3};
     CxDrawSurface s;
     ASSERT_EQ(s.Load(Save(bytes).c_str(), 0), 0);
     EXPECT_EQ(Pixels(s), (Px{5, 5, 5, 5, 1, 2, 3}));
@@ -276,7 +289,7 @@ TEST_F(TargaTest, UpperCaseExtensionLoads)
 // Header bytes of a 3 x 1 true-colour 8-bit image, top-left, no map.
 std::vector<uint8_t> Header(uint8_t type = kTrueColour, uint16_t w = 3, uint16_t h = 1, uint8_t depth = 8)
 {
-    return {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
+    return {0,     0,       type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
             depth, kTopLeft};
 }
 
@@ -310,8 +323,7 @@ TEST_F(TargaTest, MalformedFilesFailCleanly)
         {"shorter than the header", std::vector<uint8_t>(17, 0), 13, "Could not read TARGA header from buffer."},
         {"type 0", Header(0), 10, "Targa file does not contain image data!"},
         {"type 3", Header(3) + std::vector<uint8_t>{1, 2, 3}, 10, "Unsupported Targa file type!"},
-        {"depth 12", Header(kTrueColour, 3, 1, 12) + std::vector<uint8_t>(6, 0), 10,
-         "Unsupported Targa pixel depth!"},
+        {"depth 12", Header(kTrueColour, 3, 1, 12) + std::vector<uint8_t>(6, 0), 10, "Unsupported Targa pixel depth!"},
         {"a huge image in a tiny file", Header(kTrueColour, 30000, 30000, 16) + std::vector<uint8_t>(6, 0), 10,
          "Targa image data is truncated!"},
         {"a huge run-length image in a tiny file",
@@ -461,8 +473,7 @@ TEST_F(ImageFilterTest, LoadAndSaveFindTheirFilter)
         {"save of .tga", true, "pic.tga", 16, "No Save function registered for '.tga'"},
         {"save of .TGA", true, "PIC.TGA", 16, "No Save function registered for '.tga'"},
         {"save of another extension", true, "pic.bmp", 13, "No image filter registered for 'pic.bmp'"},
-        {"save of an extension found twice", true, "pic.tga.tga", 13,
-         "No image filter registered for 'pic.tga.tga'"},
+        {"save of an extension found twice", true, "pic.tga.tga", 13, "No image filter registered for 'pic.tga.tga'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -142,9 +142,8 @@ bool PlayDriver::Start()
     // The install folder: the assembled game's pictures and sounds, the rules and
     // structure files from the configuration folder, room for the high scores.
     const fs::path out = KIV_GAME_OUT_DIR;
-    const fs::path config =
-        m_options.configDir.empty() ? fs::path(KIV_TEST_SOURCE_DIR) / ".." / "data" / "CONFIG"
-                                    : fs::path(m_options.configDir);
+    const fs::path config = m_options.configDir.empty() ? fs::path(KIV_TEST_SOURCE_DIR) / ".." / "data" / "CONFIG"
+                                                        : fs::path(m_options.configDir);
     const fs::path install = m_folder->temp.Path() / "Install";
     std::error_code ec;
     fs::create_directories(install / "CONFIG", ec);
@@ -221,10 +220,7 @@ void PlayDriver::BeginLevel(int32_t n)
 
 void PlayDriver::Reseed(uint32_t seed) { SetRandomGenerator(seed, nullptr, nullptr); }
 
-CGameRoom* PlayDriver::Room() const
-{
-    return m_pApp ? dynamic_cast<CGameRoom*>(m_pApp->GetRoom(1)) : nullptr;
-}
+CGameRoom* PlayDriver::Room() const { return m_pApp ? dynamic_cast<CGameRoom*>(m_pApp->GetRoom(1)) : nullptr; }
 
 CDriftfallApp* PlayDriver::App() const { return m_pApp; }
 
@@ -341,10 +337,9 @@ std::vector<std::vector<ColoredBall*>> PlayDriver::Clusters(int32_t colour) cons
                 clusters.push_back(balls);
         }
     }
-    std::stable_sort(clusters.begin(), clusters.end(),
-                     [](const std::vector<ColoredBall*>& a, const std::vector<ColoredBall*>& b) {
-                         return a.size() > b.size();
-                     });
+    std::stable_sort(
+        clusters.begin(), clusters.end(),
+        [](const std::vector<ColoredBall*>& a, const std::vector<ColoredBall*>& b) { return a.size() > b.size(); });
     return clusters;
 }
 
@@ -407,8 +402,7 @@ bool PlayDriver::BotMove()
             }
         }
     }
-    if (state == DRIFT_PLAY_PLAYING && room->GetEarthquakeBall() &&
-        !room->GetEarthquakeBall()->IsBeingRemoved() &&
+    if (state == DRIFT_PLAY_PLAYING && room->GetEarthquakeBall() && !room->GetEarthquakeBall()->IsBeingRemoved() &&
         room->GetEarthquakeBall()->GetBody().y > room->GetPlayfield().top + BALL_LARGE_RADIUS) {
         ClickBall(*room->GetEarthquakeBall());
         return true;
@@ -465,8 +459,8 @@ DialogKind PlayDriver::KindOf(CxDialogBox* dialog) const
 
 int PlayDriver::CountDialogs(DialogKind kind) const
 {
-    return static_cast<int>(std::count_if(m_dialogs.begin(), m_dialogs.end(),
-                                          [kind](const DialogEvent& e) { return e.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(m_dialogs.begin(), m_dialogs.end(), [kind](const DialogEvent& e) { return e.kind == kind; }));
 }
 
 void PlayDriver::OnPass()
@@ -542,8 +536,14 @@ void PlayDriver::Record()
     CGameRoom* room = Room();
     if (!room)
         return;
-    TickRecord r{m_nTick, room->GetPlayState(), room->GetCurrentLevel(), room->GetBalls().GetCount(),
-                 room->GetRemovalQueue().GetCount(), room->GetScoreValue(), room->GetMeter().GetValue(), 0};
+    TickRecord r{m_nTick,
+                 room->GetPlayState(),
+                 room->GetCurrentLevel(),
+                 room->GetBalls().GetCount(),
+                 room->GetRemovalQueue().GetCount(),
+                 room->GetScoreValue(),
+                 room->GetMeter().GetValue(),
+                 0};
     uint64_t h = 1469598103934665603ull;
     FoldValue(h, r.state);
     FoldValue(h, r.level);

@@ -22,17 +22,24 @@ class CxDialogBox;
 namespace playtest {
 
 // The dialogs of the playfield.
-enum DialogKind { DLG_INTRO, DLG_END_LEVEL, DLG_GAME_OVER, DLG_YES_NO, DLG_HELP, DLG_OTHER };
+enum DialogKind {
+    DLG_INTRO,
+    DLG_END_LEVEL,
+    DLG_GAME_OVER,
+    DLG_YES_NO,
+    DLG_HELP,
+    DLG_OTHER
+};
 const char* DialogKindName(DialogKind kind);
 
 // What the script does with an open dialog.
 struct DialogReply {
     enum Action {
-        OK,    // clicks the dialog's first button (its OK)
-        YES,   // the Y key
-        NO,    // the N key
-        NAME,  // types the text, then Enter
-        END,   // ends the modal loop as a quit request would
+        OK,   // clicks the dialog's first button (its OK)
+        YES,  // the Y key
+        NO,   // the N key
+        NAME, // types the text, then Enter
+        END,  // ends the modal loop as a quit request would
     } action;
     std::string text;
 };
@@ -58,7 +65,11 @@ struct TickRecord {
 };
 
 // How a level played by PlayLevel ended.
-enum LevelOutcome { LEVEL_WON, LEVEL_LOST, LEVEL_UNFINISHED };
+enum LevelOutcome {
+    LEVEL_WON,
+    LEVEL_LOST,
+    LEVEL_UNFINISHED
+};
 const char* LevelOutcomeName(LevelOutcome outcome);
 
 struct LevelResult {
@@ -72,10 +83,10 @@ struct LevelResult {
 class PlayDriver {
 public:
     struct Options {
-        int32_t mode = 0;       // 0 Classic, 1 Puzzle, 2 Tactics
+        int32_t mode = 0; // 0 Classic, 1 Puzzle, 2 Tactics
         uint32_t seed = 1;
-        int passesPerTick = 3;  // main-loop passes per tick (each takes one message)
-        std::string configDir;  // the rules and structure files; empty: the source data
+        int passesPerTick = 3; // main-loop passes per tick (each takes one message)
+        std::string configDir; // the rules and structure files; empty: the source data
         bool checkInvariants = true;
     };
 

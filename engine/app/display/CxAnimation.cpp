@@ -155,10 +155,7 @@ void CxAnimation::AppendActions(const ST_ANIM_ACTION* pActions, int32_t nCount)
     InsertActions(m_Actions.GetCount(), pActions, nCount);
 }
 
-void CxAnimation::PrependActions(const ST_ANIM_ACTION* pActions, int32_t nCount)
-{
-    InsertActions(0, pActions, nCount);
-}
+void CxAnimation::PrependActions(const ST_ANIM_ACTION* pActions, int32_t nCount) { InsertActions(0, pActions, nCount); }
 
 void CxAnimation::RemoveAction(int32_t nIndex)
 {
@@ -333,8 +330,7 @@ void CxAnimation::Update()
         OnActionDone();
         return;
     }
-    if ((flags & KIV_ANIM_LASTFRAME) && !(flags & KIV_ANIM_FRAMEOFFSET) &&
-        m_pTarget->GetFrame() == step->nLastFrame) {
+    if ((flags & KIV_ANIM_LASTFRAME) && !(flags & KIV_ANIM_FRAMEOFFSET) && m_pTarget->GetFrame() == step->nLastFrame) {
         OnActionDone();
         return;
     }

@@ -15,10 +15,10 @@ class CxAnimation;
 
 // One step: fourteen 32-bit fields.
 struct ST_ANIM_ACTION {
-    uint32_t dwFlags;    // KIV_ANIM_* below
-    int32_t x;           // where to place the sprite (KIV_ANIM_POSITION)
+    uint32_t dwFlags; // KIV_ANIM_* below
+    int32_t x;        // where to place the sprite (KIV_ANIM_POSITION)
     int32_t y;
-    int32_t nTargetX;    // where to move it (KIV_ANIM_MOVE)
+    int32_t nTargetX; // where to move it (KIV_ANIM_MOVE)
     int32_t nTargetY;
     int32_t nAnchor;     // anchor of position and movement (KIV_ANIM_ANCHOR)
     int32_t nZ;          // z order (KIV_ANIM_Z)
@@ -34,16 +34,16 @@ static_assert(sizeof(ST_ANIM_ACTION) == 14 * 4, "ST_ANIM_ACTION is fourteen 32-b
 
 // Step flags.
 enum : uint32_t {
-    KIV_ANIM_POSITION = 0x1,        // place at (x, y) at the start; also marks backward frame stepping
-    KIV_ANIM_MOVE = 0x2,            // move toward the target point; the step ends on arrival
-    KIV_ANIM_ANCHOR = 0x4,          // use nAnchor (else top-left)
-    KIV_ANIM_Z = 0x8,               // set the z order at the start
-    KIV_ANIM_SPEED = 0x10,          // keep fSpeed (else it becomes 1.0)
-    KIV_ANIM_REPEAT = 0x20,         // run nRepeats times (else once)
-    KIV_ANIM_DURATION = 0x40,       // the step ends after nDuration ms
-    KIV_ANIM_FRAMERATE = 0x80,      // step frames at fFrameRate
-    KIV_ANIM_FIRSTFRAME = 0x100,    // set nFirstFrame at the start
-    KIV_ANIM_LASTFRAME = 0x200,     // ends when nLastFrame shows; forward stepping stops there
+    KIV_ANIM_POSITION = 0x1,           // place at (x, y) at the start; also marks backward frame stepping
+    KIV_ANIM_MOVE = 0x2,               // move toward the target point; the step ends on arrival
+    KIV_ANIM_ANCHOR = 0x4,             // use nAnchor (else top-left)
+    KIV_ANIM_Z = 0x8,                  // set the z order at the start
+    KIV_ANIM_SPEED = 0x10,             // keep fSpeed (else it becomes 1.0)
+    KIV_ANIM_REPEAT = 0x20,            // run nRepeats times (else once)
+    KIV_ANIM_DURATION = 0x40,          // the step ends after nDuration ms
+    KIV_ANIM_FRAMERATE = 0x80,         // step frames at fFrameRate
+    KIV_ANIM_FIRSTFRAME = 0x100,       // set nFirstFrame at the start
+    KIV_ANIM_LASTFRAME = 0x200,        // ends when nLastFrame shows; forward stepping stops there
     KIV_ANIM_FRAMEOFFSET = 0x20000000, // frame = first + steps; no last-frame end
     KIV_ANIM_NOTIFYMOVE = 0x40000000,  // tell the listener after every movement
     KIV_ANIM_STOP = 0x80000000u        // stop the animation when this step is done

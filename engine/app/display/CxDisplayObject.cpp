@@ -3,7 +3,6 @@
 #include "app/display/CxInput.h"
 #include "app/display/CxSavedFocus.h"
 
-
 CxDisplayObject::CxDisplayObject()
     : m_pParent(nullptr),
       m_pFirstChild(nullptr),

@@ -8,24 +8,43 @@ CxPoint CxDisplayObject::TopLeftFromAnchor(const CxPoint& pt, int nAnchor) const
     const int32_t h = m_Size.cy;
     CxPoint tl = pt;
     switch (nAnchor) {
-    case KIV_ANCHOR_TOPLEFT: break;
-    case KIV_ANCHOR_TOPRIGHT: tl.x = pt.x - w + 1; break;
-    case KIV_ANCHOR_BOTTOMLEFT: tl.y = pt.y - h + 1; break;
-    case KIV_ANCHOR_BOTTOMRIGHT: tl.x = pt.x - w + 1; tl.y = pt.y - h + 1; break;
-    case KIV_ANCHOR_LEFT: tl.y = pt.y - h / 2; break;
-    case KIV_ANCHOR_RIGHT: tl.x = pt.x - w + 1; tl.y = pt.y - h / 2; break;
-    case KIV_ANCHOR_TOP: tl.x = pt.x - w / 2; break;
-    case KIV_ANCHOR_BOTTOM: tl.x = pt.x - w / 2; tl.y = pt.y - h + 1; break;
-    case KIV_ANCHOR_CENTER: tl.x = pt.x - w / 2; tl.y = pt.y - h / 2; break;
-    default: break;
+    case KIV_ANCHOR_TOPLEFT:
+        break;
+    case KIV_ANCHOR_TOPRIGHT:
+        tl.x = pt.x - w + 1;
+        break;
+    case KIV_ANCHOR_BOTTOMLEFT:
+        tl.y = pt.y - h + 1;
+        break;
+    case KIV_ANCHOR_BOTTOMRIGHT:
+        tl.x = pt.x - w + 1;
+        tl.y = pt.y - h + 1;
+        break;
+    case KIV_ANCHOR_LEFT:
+        tl.y = pt.y - h / 2;
+        break;
+    case KIV_ANCHOR_RIGHT:
+        tl.x = pt.x - w + 1;
+        tl.y = pt.y - h / 2;
+        break;
+    case KIV_ANCHOR_TOP:
+        tl.x = pt.x - w / 2;
+        break;
+    case KIV_ANCHOR_BOTTOM:
+        tl.x = pt.x - w / 2;
+        tl.y = pt.y - h + 1;
+        break;
+    case KIV_ANCHOR_CENTER:
+        tl.x = pt.x - w / 2;
+        tl.y = pt.y - h / 2;
+        break;
+    default:
+        break;
     }
     return tl;
 }
 
-int32_t CxDisplayObject::SetPosition(const CxPoint& pt, int nAnchor)
-{
-    return SetPosition(pt.x, pt.y, nAnchor);
-}
+int32_t CxDisplayObject::SetPosition(const CxPoint& pt, int nAnchor) { return SetPosition(pt.x, pt.y, nAnchor); }
 
 int32_t CxDisplayObject::SetPosition(int32_t x, int32_t y, int nAnchor)
 {
@@ -46,16 +65,35 @@ void CxDisplayObject::GetPosition(CxPoint& out, int nAnchor) const
     const int32_t midX = x + m_Size.cx / 2;
     const int32_t midY = y + m_Size.cy / 2;
     switch (nAnchor) {
-    case KIV_ANCHOR_TOPLEFT: out = CxPoint(x, y); break;
-    case KIV_ANCHOR_TOPRIGHT: out = CxPoint(right, y); break;
-    case KIV_ANCHOR_BOTTOMLEFT: out = CxPoint(x, bottom); break;
-    case KIV_ANCHOR_BOTTOMRIGHT: out = CxPoint(right, bottom); break;
-    case KIV_ANCHOR_LEFT: out = CxPoint(x, midY); break;
-    case KIV_ANCHOR_RIGHT: out = CxPoint(right, midY); break;
-    case KIV_ANCHOR_TOP: out = CxPoint(midX, y); break;
-    case KIV_ANCHOR_BOTTOM: out = CxPoint(midX, bottom); break;
-    case KIV_ANCHOR_CENTER: out = CxPoint(midX, midY); break;
-    default: break;
+    case KIV_ANCHOR_TOPLEFT:
+        out = CxPoint(x, y);
+        break;
+    case KIV_ANCHOR_TOPRIGHT:
+        out = CxPoint(right, y);
+        break;
+    case KIV_ANCHOR_BOTTOMLEFT:
+        out = CxPoint(x, bottom);
+        break;
+    case KIV_ANCHOR_BOTTOMRIGHT:
+        out = CxPoint(right, bottom);
+        break;
+    case KIV_ANCHOR_LEFT:
+        out = CxPoint(x, midY);
+        break;
+    case KIV_ANCHOR_RIGHT:
+        out = CxPoint(right, midY);
+        break;
+    case KIV_ANCHOR_TOP:
+        out = CxPoint(midX, y);
+        break;
+    case KIV_ANCHOR_BOTTOM:
+        out = CxPoint(midX, bottom);
+        break;
+    case KIV_ANCHOR_CENTER:
+        out = CxPoint(midX, midY);
+        break;
+    default:
+        break;
     }
 }
 

@@ -11,8 +11,13 @@ const int32_t kTextMargin = 4;
 } // namespace
 
 CxDrawText::CxDrawText()
-    : m_pFont(nullptr), m_nTextColor(-1), m_nBackColor(KIV_DT_NO_BACK), m_nShadowColor(0),
-      m_dwTextFlags(KIV_TEXT_VCENTER | 1), m_nTextSize(0), m_dwRenderFlags(KIV_DT_RENDER | KIV_DT_DEPTH_MASK)
+    : m_pFont(nullptr),
+      m_nTextColor(-1),
+      m_nBackColor(KIV_DT_NO_BACK),
+      m_nShadowColor(0),
+      m_dwTextFlags(KIV_TEXT_VCENTER | 1),
+      m_nTextSize(0),
+      m_dwRenderFlags(KIV_DT_RENDER | KIV_DT_DEPTH_MASK)
 {
     m_nKind |= KIV_KIND_TEXT;
 }

@@ -38,11 +38,31 @@ public:
     CxFont* GetFont() const { return m_pFont; }
 
     // Each stores the value and sets the render bit; none queues a redraw.
-    void SetTextColor(int32_t nColor) { m_nTextColor = nColor; Invalidate(); }
-    void SetBackColor(int32_t nColor) { m_nBackColor = nColor; Invalidate(); }
-    void SetShadowColor(int32_t nColor) { m_nShadowColor = nColor; Invalidate(); }
-    void SetTextFlags(uint32_t dwFlags) { m_dwTextFlags = dwFlags; Invalidate(); }
-    void SetTextSize(int32_t nSize) { m_nTextSize = nSize; Invalidate(); }
+    void SetTextColor(int32_t nColor)
+    {
+        m_nTextColor = nColor;
+        Invalidate();
+    }
+    void SetBackColor(int32_t nColor)
+    {
+        m_nBackColor = nColor;
+        Invalidate();
+    }
+    void SetShadowColor(int32_t nColor)
+    {
+        m_nShadowColor = nColor;
+        Invalidate();
+    }
+    void SetTextFlags(uint32_t dwFlags)
+    {
+        m_dwTextFlags = dwFlags;
+        Invalidate();
+    }
+    void SetTextSize(int32_t nSize)
+    {
+        m_nTextSize = nSize;
+        Invalidate();
+    }
     // Depth of the text image in bits per pixel; KIV_DT_DEPTH_MASK: the screen's.
     void SetImageDepth(uint32_t nBpp);
     // With it set, a transparent text renders again after every partial draw.

@@ -12,10 +12,7 @@ CPanEx::~CPanEx() {}
 
 int32_t CPanEx::PictureWidth() const { return m_pImage ? m_pImage->GetWidth() : 0; }
 
-CxSize CPanEx::ViewSize() const
-{
-    return m_pParent ? CxSize(m_pParent->Width(), m_pParent->Height()) : CxSize(0, 0);
-}
+CxSize CPanEx::ViewSize() const { return m_pParent ? CxSize(m_pParent->Width(), m_pParent->Height()) : CxSize(0, 0); }
 
 bool CPanEx::WindowWraps() const
 {

@@ -5,7 +5,12 @@
 #include <cstring>
 
 CxSprite::CxSprite()
-    : m_pImage(nullptr), m_nColorKey(KIV_NO_KEY), m_nFrameCount(1), m_nFrame(0), m_bBorrowed(0), m_bPixelHitTest(0)
+    : m_pImage(nullptr),
+      m_nColorKey(KIV_NO_KEY),
+      m_nFrameCount(1),
+      m_nFrame(0),
+      m_bBorrowed(0),
+      m_bPixelHitTest(0)
 {
     std::memset(&m_Effect, 0, sizeof m_Effect);
     m_nKind |= KIV_KIND_SPRITE;
@@ -329,8 +334,7 @@ bool CxSprite::BlitSource(const CxRect* pSrc, int32_t nFrame, CxRect& out) const
     return out.Intersect(*pSrc, frame) != 0;
 }
 
-int32_t CxSprite::BltTo(CxDrawSurface* pDest, int32_t x, int32_t y, const CxRect* pSrc, int32_t nKey,
-                        int32_t nFrame)
+int32_t CxSprite::BltTo(CxDrawSurface* pDest, int32_t x, int32_t y, const CxRect* pSrc, int32_t nKey, int32_t nFrame)
 {
     CxRect S;
     if (!m_pImage || !pDest || !BlitSource(pSrc, nFrame, S))
@@ -339,8 +343,7 @@ int32_t CxSprite::BltTo(CxDrawSurface* pDest, int32_t x, int32_t y, const CxRect
     return m_nError;
 }
 
-int32_t CxSprite::Blt(CxDrawSurface* pDest, const CxRect* pDestRect, const CxRect* pSrc, int32_t nKey,
-                      int32_t nFrame)
+int32_t CxSprite::Blt(CxDrawSurface* pDest, const CxRect* pDestRect, const CxRect* pSrc, int32_t nKey, int32_t nFrame)
 {
     CxRect S;
     if (!m_pImage || !pDest || !BlitSource(pSrc, nFrame, S))

@@ -59,8 +59,7 @@ public:
     virtual int ContainsPoint(const CxPoint& pt, int bPixelTest);
     // Draws a frame onto another surface at (x, y); key and frame KIV_SPRITE_OWN
     // for the sprite's own, source null for the whole frame (clipped to the frame).
-    virtual int32_t BltTo(CxDrawSurface* pDest, int32_t x, int32_t y, const CxRect* pSrc, int32_t nKey,
-                          int32_t nFrame);
+    virtual int32_t BltTo(CxDrawSurface* pDest, int32_t x, int32_t y, const CxRect* pSrc, int32_t nKey, int32_t nFrame);
     // The same into a destination rectangle, scaled when the sizes differ.
     virtual int32_t Blt(CxDrawSurface* pDest, const CxRect* pDestRect, const CxRect* pSrc, int32_t nKey,
                         int32_t nFrame);

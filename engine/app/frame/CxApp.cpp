@@ -22,10 +22,7 @@ const char kBuildDate[] = __DATE__ " " __TIME__;
 // Modal loops run the same pass as the main loop.
 int AppModalPass() { return g_pApp ? g_pApp->Pump() : 1; }
 
-void CopyText(char* out, size_t size, const char* text)
-{
-    std::snprintf(out, size, "%s", text ? text : "");
-}
+void CopyText(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text ? text : ""); }
 
 // Runs one stretch of phases inside the guard against the thrown text.  Returns
 // true when a text was thrown (the rest of the stretch is skipped).

@@ -19,8 +19,8 @@ struct ST_APP_PARAMS {
     int32_t y;
     int32_t nWidth;
     int32_t nHeight;
-    int32_t nDepth;              // bits per pixel of the screen
-    uint32_t dwConfig;           // CxWindowApp configuration flags
+    int32_t nDepth;    // bits per pixel of the screen
+    uint32_t dwConfig; // CxWindowApp configuration flags
 };
 
 // A per-pass callback: a plain function called once per main-loop pass.

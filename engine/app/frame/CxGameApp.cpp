@@ -14,8 +14,14 @@
 #include "platform/PlatWindow.h"
 
 CxGameApp::CxGameApp(const ST_APP_PARAMS& params)
-    : CxDisplayApp(params), m_pInstalledFiles(nullptr), m_pInstanceLock(nullptr), m_pCurrentRoom(nullptr),
-      m_pPendingRoom(nullptr), m_pConsole(nullptr), m_bScreenSaverWasOn(0), m_bFirstInstance(1)
+    : CxDisplayApp(params),
+      m_pInstalledFiles(nullptr),
+      m_pInstanceLock(nullptr),
+      m_pCurrentRoom(nullptr),
+      m_pPendingRoom(nullptr),
+      m_pConsole(nullptr),
+      m_bScreenSaverWasOn(0),
+      m_bFirstInstance(1)
 {
     for (CxGameWindow*& room : m_apRooms)
         room = nullptr;

@@ -231,8 +231,9 @@ void CxWindowApp::CreateMainWindow(const CxRect* pRect)
     }
 
     if (!PlatDisplayAvailable()) {
-        SetError(this, KIV_ERR_UNKNOWN, "No display found: DISPLAY and WAYLAND_DISPLAY are not set and no video "
-                                        "driver is chosen (SDL_VIDEODRIVER)");
+        SetError(this, KIV_ERR_UNKNOWN,
+                 "No display found: DISPLAY and WAYLAND_DISPLAY are not set and no video "
+                 "driver is chosen (SDL_VIDEODRIVER)");
         return;
     }
     m_hWnd = PlatCreateWindow(m_szAppName, m_szAppName, style, rc.left, rc.top, rc.Width(), rc.Height());

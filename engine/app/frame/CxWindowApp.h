@@ -16,24 +16,24 @@ class CxOSPalette;
 
 // Configuration flags (m_dwConfig).
 enum : uint32_t {
-    KIV_CFG_DIRECTDRAW = 0x1,     // [Engine] UseDirectDraw: the full-screen screen
-    KIV_CFG_CUSTOMCURSOR = 0x2,   // [Engine] UseCustomCursor: engine-drawn cursor
-    KIV_CFG_RIGHTASLEFT = 0x4,    // the right button acts as the left one
-    KIV_CFG_DBLCLKS = 0x8,        // the window class gets double clicks
-    KIV_CFG_FULLSCREEN = 0x10,    // [Engine] FullScreen: the window covers the work area
-    KIV_CFG_FRAMED = 0x40,        // caption and border when the desktop is larger
-    KIV_CFG_RESIZABLE = 0x80,     // sizing frame and maximise box (with 0x40)
-    KIV_CFG_NOSHOW = 0x100,       // Init does not show the window
-    KIV_CFG_CENTERED = 0x200,     // the window is centred on the desktop
-    KIV_CFG_SYSMENU = 0x400       // system menu (with 0x40)
+    KIV_CFG_DIRECTDRAW = 0x1,   // [Engine] UseDirectDraw: the full-screen screen
+    KIV_CFG_CUSTOMCURSOR = 0x2, // [Engine] UseCustomCursor: engine-drawn cursor
+    KIV_CFG_RIGHTASLEFT = 0x4,  // the right button acts as the left one
+    KIV_CFG_DBLCLKS = 0x8,      // the window class gets double clicks
+    KIV_CFG_FULLSCREEN = 0x10,  // [Engine] FullScreen: the window covers the work area
+    KIV_CFG_FRAMED = 0x40,      // caption and border when the desktop is larger
+    KIV_CFG_RESIZABLE = 0x80,   // sizing frame and maximise box (with 0x40)
+    KIV_CFG_NOSHOW = 0x100,     // Init does not show the window
+    KIV_CFG_CENTERED = 0x200,   // the window is centred on the desktop
+    KIV_CFG_SYSMENU = 0x400     // system menu (with 0x40)
 };
 
 // State flags (m_dwState).
 enum : uint32_t {
-    KIV_STATE_CAPTURED = 0x1,     // mouse captured
-    KIV_STATE_ACTIVE = 0x2,       // the application is active
-    KIV_STATE_DDRAWLIVE = 0x4,    // the full-screen screen is live
-    KIV_STATE_INPUT = 0x8,        // mouse messages are handled
+    KIV_STATE_CAPTURED = 0x1,  // mouse captured
+    KIV_STATE_ACTIVE = 0x2,    // the application is active
+    KIV_STATE_DDRAWLIVE = 0x4, // the full-screen screen is live
+    KIV_STATE_INPUT = 0x8,     // mouse messages are handled
     KIV_STATE_MINIMIZED = 0x10
 };
 

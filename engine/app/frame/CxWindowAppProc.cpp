@@ -62,19 +62,45 @@ int32_t TranslateVirtualKey(uint32_t nVirtualKey, int32_t, uint32_t keyFlags)
 {
     int32_t code;
     switch (nVirtualKey) {
-    case PLAT_VK_CONTROL: code = KIV_KEY_CTRL; break;
-    case PLAT_VK_PAUSE: code = KIV_KEY_PAUSE; break;
-    case PLAT_VK_PRIOR: code = KIV_KEY_PAGEUP; break;
-    case PLAT_VK_NEXT: code = KIV_KEY_PAGEDOWN; break;
-    case PLAT_VK_END: code = KIV_KEY_END; break;
-    case PLAT_VK_HOME: code = KIV_KEY_HOME; break;
-    case PLAT_VK_LEFT: code = KIV_KEY_LEFT; break;
-    case PLAT_VK_UP: code = KIV_KEY_UP; break;
-    case PLAT_VK_RIGHT: code = KIV_KEY_RIGHT; break;
-    case PLAT_VK_DOWN: code = KIV_KEY_DOWN; break;
-    case PLAT_VK_INSERT: code = KIV_KEY_INSERT; break;
-    case PLAT_VK_DELETE: code = KIV_KEY_DELETE; break;
-    case PLAT_VK_SCROLL: code = KIV_KEY_SCROLLLOCK; break;
+    case PLAT_VK_CONTROL:
+        code = KIV_KEY_CTRL;
+        break;
+    case PLAT_VK_PAUSE:
+        code = KIV_KEY_PAUSE;
+        break;
+    case PLAT_VK_PRIOR:
+        code = KIV_KEY_PAGEUP;
+        break;
+    case PLAT_VK_NEXT:
+        code = KIV_KEY_PAGEDOWN;
+        break;
+    case PLAT_VK_END:
+        code = KIV_KEY_END;
+        break;
+    case PLAT_VK_HOME:
+        code = KIV_KEY_HOME;
+        break;
+    case PLAT_VK_LEFT:
+        code = KIV_KEY_LEFT;
+        break;
+    case PLAT_VK_UP:
+        code = KIV_KEY_UP;
+        break;
+    case PLAT_VK_RIGHT:
+        code = KIV_KEY_RIGHT;
+        break;
+    case PLAT_VK_DOWN:
+        code = KIV_KEY_DOWN;
+        break;
+    case PLAT_VK_INSERT:
+        code = KIV_KEY_INSERT;
+        break;
+    case PLAT_VK_DELETE:
+        code = KIV_KEY_DELETE;
+        break;
+    case PLAT_VK_SCROLL:
+        code = KIV_KEY_SCROLLLOCK;
+        break;
     default:
         if (nVirtualKey < PLAT_VK_F1 || nVirtualKey > PLAT_VK_F12)
             return 0;
@@ -143,21 +169,40 @@ intptr_t CxWindowApp::OnMouseMessage(uint32_t nMsg, uintptr_t wParam, intptr_t l
         RestoreEngineCursor();
         OnMouseMove(flags, &pt);
         break;
-    case PLAT_WM_LBUTTONDOWN: OnLButtonDown(flags, &pt); break;
-    case PLAT_WM_LBUTTONUP: OnLButtonUp(flags, &pt); break;
-    case PLAT_WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, &pt); break;
-    case PLAT_WM_RBUTTONDOWN: rightAsLeft ? OnLButtonDown(flags, &pt) : OnRButtonDown(flags, &pt); break;
-    case PLAT_WM_RBUTTONUP: rightAsLeft ? OnLButtonUp(flags, &pt) : OnRButtonUp(flags, &pt); break;
-    case PLAT_WM_RBUTTONDBLCLK: rightAsLeft ? OnLButtonDblClk(flags, &pt) : OnRButtonDblClk(flags, &pt); break;
-    case PLAT_WM_MBUTTONDOWN: OnMButtonDown(flags, &pt); break;
-    case PLAT_WM_MBUTTONUP: OnMButtonUp(flags, &pt); break;
-    case PLAT_WM_MBUTTONDBLCLK: OnMButtonDblClk(flags, &pt); break;
+    case PLAT_WM_LBUTTONDOWN:
+        OnLButtonDown(flags, &pt);
+        break;
+    case PLAT_WM_LBUTTONUP:
+        OnLButtonUp(flags, &pt);
+        break;
+    case PLAT_WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(flags, &pt);
+        break;
+    case PLAT_WM_RBUTTONDOWN:
+        rightAsLeft ? OnLButtonDown(flags, &pt) : OnRButtonDown(flags, &pt);
+        break;
+    case PLAT_WM_RBUTTONUP:
+        rightAsLeft ? OnLButtonUp(flags, &pt) : OnRButtonUp(flags, &pt);
+        break;
+    case PLAT_WM_RBUTTONDBLCLK:
+        rightAsLeft ? OnLButtonDblClk(flags, &pt) : OnRButtonDblClk(flags, &pt);
+        break;
+    case PLAT_WM_MBUTTONDOWN:
+        OnMButtonDown(flags, &pt);
+        break;
+    case PLAT_WM_MBUTTONUP:
+        OnMButtonUp(flags, &pt);
+        break;
+    case PLAT_WM_MBUTTONDBLCLK:
+        OnMButtonDblClk(flags, &pt);
+        break;
     case PLAT_WM_MOUSEWHEEL:
         // The layer gives the wheel's point in client coordinates, like the
         // other mouse messages.
         OnMouseWheel(PlatLoWord(wParam), &pt, PlatWheelDelta(wParam) / PLAT_WHEEL_DELTA);
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }

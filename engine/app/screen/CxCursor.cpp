@@ -63,10 +63,14 @@ private:
 uint32_t SystemCursorOf(int32_t nType)
 {
     switch (nType) {
-    case KIV_CURSOR_WAIT: return PLAT_IDC_WAIT;
-    case KIV_CURSOR_IBEAM: return PLAT_IDC_IBEAM;
-    case KIV_CURSOR_NO: return PLAT_IDC_NO;
-    default: return PLAT_IDC_ARROW;
+    case KIV_CURSOR_WAIT:
+        return PLAT_IDC_WAIT;
+    case KIV_CURSOR_IBEAM:
+        return PLAT_IDC_IBEAM;
+    case KIV_CURSOR_NO:
+        return PLAT_IDC_NO;
+    default:
+        return PLAT_IDC_ARROW;
     }
 }
 

@@ -5,8 +5,13 @@
 #include "graphics/CxSurf.h"
 
 CxCursorImage::CxCursorImage(CxDrawSurface* pSurface, int32_t nId)
-    : m_pSurface(pSurface), m_ptHotSpot(0, 0), m_nId(nId), m_nFrameCount(1), m_nCurrentFrame(0),
-      m_nReserved(0), m_fFramesPerSecond(0.0f)
+    : m_pSurface(pSurface),
+      m_ptHotSpot(0, 0),
+      m_nId(nId),
+      m_nFrameCount(1),
+      m_nCurrentFrame(0),
+      m_nReserved(0),
+      m_fFramesPerSecond(0.0f)
 {
 }
 

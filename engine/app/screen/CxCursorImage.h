@@ -23,11 +23,11 @@ public:
     int32_t GetHeight() const;
 
     CxDrawSurface* m_pSurface;
-    CxPoint m_ptHotSpot;        // the pixel that sits at the mouse position
-    int32_t m_nId;              // the cursor type served
-    int32_t m_nFrameCount;      // 1
-    int32_t m_nCurrentFrame;    // 0
-    int32_t m_nReserved;        // 0
-    float m_fFramesPerSecond;   // 0: no animation
+    CxPoint m_ptHotSpot;      // the pixel that sits at the mouse position
+    int32_t m_nId;            // the cursor type served
+    int32_t m_nFrameCount;    // 1
+    int32_t m_nCurrentFrame;  // 0
+    int32_t m_nReserved;      // 0
+    float m_fFramesPerSecond; // 0: no animation
     CxTimer m_frameTimer;
 };

@@ -9,7 +9,10 @@
 #include <cstring>
 
 CxDibSection::CxDibSection()
-    : m_hMemDC(nullptr), m_hBitmap(nullptr), m_hOldBitmap(nullptr), m_hOldPalette(nullptr),
+    : m_hMemDC(nullptr),
+      m_hBitmap(nullptr),
+      m_hOldBitmap(nullptr),
+      m_hOldPalette(nullptr),
       m_hWindowDC(nullptr)
 {
     SetUserFlags(KIV_SURF_DIBSECTION);
@@ -24,8 +27,8 @@ CxDibSection::~CxDibSection()
 // ---------------------------------------------------------------------------
 // Blits
 
-void CxDibSection::CopyToSection(CxDrawSurface* pDest, int32_t x, int32_t y, int32_t w, int32_t h,
-                                 int32_t sx, int32_t sy)
+void CxDibSection::CopyToSection(CxDrawSurface* pDest, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+                                 int32_t sy)
 {
     CxDibSection* pSection = static_cast<CxDibSection*>(pDest);
     if (w < 1 || h < 1)
@@ -38,8 +41,8 @@ void CxDibSection::CopyToSection(CxDrawSurface* pDest, int32_t x, int32_t y, int
     PlatBitBlt(pSection->GetMemoryDC(), x, y, w, h, m_hMemDC, sx, sy, PLAT_SRCCOPY);
 }
 
-int32_t CxDibSection::BltTo(CxDrawSurface* pDest, int32_t x, int32_t y, const CxRect* pSrc,
-                            int32_t nKey, const ST_BLIT_EFFECT* pFx)
+int32_t CxDibSection::BltTo(CxDrawSurface* pDest, int32_t x, int32_t y, const CxRect* pSrc, int32_t nKey,
+                            const ST_BLIT_EFFECT* pFx)
 {
     // Only a real DIB section has a memory context to copy into; a surface that
     // merely carries the flag takes the surface blit.
@@ -50,8 +53,8 @@ int32_t CxDibSection::BltTo(CxDrawSurface* pDest, int32_t x, int32_t y, const Cx
     return m_nError;
 }
 
-int32_t CxDibSection::Blt(CxDrawSurface* pDest, const CxRect* pDestRect, const CxRect* pSrc,
-                          int32_t nKey, const ST_BLIT_EFFECT* pFx)
+int32_t CxDibSection::Blt(CxDrawSurface* pDest, const CxRect* pDestRect, const CxRect* pSrc, int32_t nKey,
+                          const ST_BLIT_EFFECT* pFx)
 {
     if (!pDest || !pDest->TestUserFlags(KIV_SURF_DIBSECTION) || !dynamic_cast<CxDibSection*>(pDest))
         return CxDrawSurface::Blt(pDest, pDestRect, pSrc, nKey, pFx);

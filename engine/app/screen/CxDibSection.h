@@ -36,8 +36,7 @@ public:
 protected:
     // The platform copy of w x h pixels from (sx, sy) of this surface to (x, y) of
     // a DIB-section destination.
-    void CopyToSection(CxDrawSurface* pDest, int32_t x, int32_t y, int32_t w, int32_t h,
-                       int32_t sx, int32_t sy);
+    void CopyToSection(CxDrawSurface* pDest, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy);
 
     PlatDC* m_hMemDC;
     PlatBitmap* m_hBitmap;

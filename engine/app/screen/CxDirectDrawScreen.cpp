@@ -93,7 +93,11 @@ int CursorThreadProc(void* pScreen)
 }
 
 CxDirectDrawScreen::CxDirectDrawScreen()
-    : m_pPrimary(nullptr), m_pPrimaryPalette(nullptr), m_hModule(nullptr), m_nPrimaryPitch(0), m_nModeBpp(0),
+    : m_pPrimary(nullptr),
+      m_pPrimaryPalette(nullptr),
+      m_hModule(nullptr),
+      m_nPrimaryPitch(0),
+      m_nModeBpp(0),
       m_mutex(KIV_CURSOR_MUTEX_NAME, 0)
 {
     // Until the back surface exists, a failure only means the window screen
@@ -146,10 +150,9 @@ int32_t CxDirectDrawScreen::Init(void* pInitData)
         Fail(KIV_ERR_UNKNOWN, "Unable to obtain EXCLUSIVE mode via SetCooperativeLevel().");
         return m_nError;
     }
-    if (PlatDDSetDisplayMode(g_pDirectDraw, pMode->nWidth, pMode->nHeight, pMode->nBitsPerPixel,
-                             pMode->nRefreshRate, 0) != PLAT_DD_OK &&
-        PlatDDSetDisplayMode(g_pDirectDraw, pMode->nWidth, pMode->nHeight, pMode->nBitsPerPixel, 0, 0) !=
-            PLAT_DD_OK) {
+    if (PlatDDSetDisplayMode(g_pDirectDraw, pMode->nWidth, pMode->nHeight, pMode->nBitsPerPixel, pMode->nRefreshRate,
+                             0) != PLAT_DD_OK &&
+        PlatDDSetDisplayMode(g_pDirectDraw, pMode->nWidth, pMode->nHeight, pMode->nBitsPerPixel, 0, 0) != PLAT_DD_OK) {
         Fail(KIV_ERR_UNKNOWN, "SetDisplayMode() failed");
         return m_nError;
     }
@@ -231,8 +234,8 @@ int32_t CxDirectDrawScreen::SetPalette(CxOSPalette* pPalette)
         PlatDDPaletteSetEntries(m_pPrimaryPalette, 0, 0, 256, entries);
         return m_nError;
     }
-    if (PlatDDCreatePalette(g_pDirectDraw, PLAT_DDPCAPS_8BIT | PLAT_DDPCAPS_ALLOW256, entries,
-                            &m_pPrimaryPalette) != PLAT_DD_OK) {
+    if (PlatDDCreatePalette(g_pDirectDraw, PLAT_DDPCAPS_8BIT | PLAT_DDPCAPS_ALLOW256, entries, &m_pPrimaryPalette) !=
+        PLAT_DD_OK) {
         m_pPrimaryPalette = nullptr;
         return m_nError;
     }

@@ -13,28 +13,33 @@ PlatDD* g_pDirectDraw = nullptr;
 
 namespace {
 
-uint32_t ChannelMask(int32_t nBits, int32_t nShift)
-{
-    return nBits <= 0 ? 0u : ((1u << nBits) - 1u) << nShift;
-}
+uint32_t ChannelMask(int32_t nBits, int32_t nShift) { return nBits <= 0 ? 0u : ((1u << nBits) - 1u) << nShift; }
 
 uint32_t IndexedFlag(int32_t nBpp)
 {
     switch (nBpp) {
-    case 1: return PLAT_DDPF_PALETTEINDEXED1;
-    case 2: return PLAT_DDPF_PALETTEINDEXED2;
-    case 4: return PLAT_DDPF_PALETTEINDEXED4;
-    default: return PLAT_DDPF_PALETTEINDEXED8;
+    case 1:
+        return PLAT_DDPF_PALETTEINDEXED1;
+    case 2:
+        return PLAT_DDPF_PALETTEINDEXED2;
+    case 4:
+        return PLAT_DDPF_PALETTEINDEXED4;
+    default:
+        return PLAT_DDPF_PALETTEINDEXED8;
     }
 }
 
 uint32_t PaletteCaps(int32_t nBpp)
 {
     switch (nBpp) {
-    case 1: return PLAT_DDPCAPS_1BIT;
-    case 2: return PLAT_DDPCAPS_2BIT;
-    case 4: return PLAT_DDPCAPS_4BIT;
-    default: return PLAT_DDPCAPS_8BIT | PLAT_DDPCAPS_ALLOW256;
+    case 1:
+        return PLAT_DDPCAPS_1BIT;
+    case 2:
+        return PLAT_DDPCAPS_2BIT;
+    case 4:
+        return PLAT_DDPCAPS_4BIT;
+    default:
+        return PLAT_DDPCAPS_8BIT | PLAT_DDPCAPS_ALLOW256;
     }
 }
 
@@ -49,8 +54,12 @@ CxDirectDrawSurface* AsDirectDraw(CxDrawSurface* pSurface)
 } // namespace
 
 CxDirectDrawSurface::CxDirectDrawSurface()
-    : m_pSurface(nullptr), m_pDDPalette(nullptr), m_b3DDevice(false), m_bSystemMemory(false),
-      m_bQuietErrors(false), m_bRestored(false)
+    : m_pSurface(nullptr),
+      m_pDDPalette(nullptr),
+      m_b3DDevice(false),
+      m_bSystemMemory(false),
+      m_bQuietErrors(false),
+      m_bRestored(false)
 {
     SetUserFlags(KIV_SURF_DIRECTDRAW);
 }

@@ -82,6 +82,6 @@ protected:
     PlatDDPalette* m_pDDPalette;
     bool m_b3DDevice;
     bool m_bSystemMemory;
-    bool m_bQuietErrors;             // failures of the screen's set-up only trace
-    std::atomic<bool> m_bRestored;   // set on any thread, taken on the main thread
+    bool m_bQuietErrors;           // failures of the screen's set-up only trace
+    std::atomic<bool> m_bRestored; // set on any thread, taken on the main thread
 };

@@ -18,11 +18,10 @@ struct StaticColour {
     uint8_t blue;
 };
 const StaticColour kStaticColours[20] = {
-    {0, 0, 0, 0},         {1, 128, 0, 0},       {2, 0, 128, 0},       {3, 128, 128, 0},
-    {4, 0, 0, 128},       {5, 128, 0, 128},     {6, 0, 128, 128},     {7, 192, 192, 192},
-    {8, 192, 220, 192},   {9, 166, 202, 240},   {246, 255, 251, 240}, {247, 160, 160, 164},
-    {248, 128, 128, 128}, {249, 255, 0, 0},     {250, 0, 255, 0},     {251, 255, 255, 0},
-    {252, 0, 0, 255},     {253, 255, 0, 255},   {254, 0, 255, 255},   {255, 255, 255, 255},
+    {0, 0, 0, 0},         {1, 128, 0, 0},       {2, 0, 128, 0},       {3, 128, 128, 0},   {4, 0, 0, 128},
+    {5, 128, 0, 128},     {6, 0, 128, 128},     {7, 192, 192, 192},   {8, 192, 220, 192}, {9, 166, 202, 240},
+    {246, 255, 251, 240}, {247, 160, 160, 164}, {248, 128, 128, 128}, {249, 255, 0, 0},   {250, 0, 255, 0},
+    {251, 255, 255, 0},   {252, 0, 0, 255},     {253, 255, 0, 255},   {254, 0, 255, 255}, {255, 255, 255, 255},
 };
 
 // The flags of entry i of an operating-system palette made in the mode.
@@ -37,10 +36,7 @@ uint8_t EntryFlags(int32_t i, int32_t nMode)
 
 } // namespace
 
-CxOSPalette::CxOSPalette() : m_hPalette(nullptr)
-{
-    std::memset(m_aEntries, 0, sizeof(m_aEntries));
-}
+CxOSPalette::CxOSPalette() : m_hPalette(nullptr) { std::memset(m_aEntries, 0, sizeof(m_aEntries)); }
 
 CxOSPalette::~CxOSPalette() { ReleaseOSPalette(); }
 

@@ -11,13 +11,13 @@ class CxOSPalette;
 
 // One display mode as EnumDisplayModes reports it: seven 32-bit fields.
 struct ST_DISPLAYMODE {
-    int32_t nReserved0;   // 0
+    int32_t nReserved0; // 0
     int32_t nWidth;
     int32_t nHeight;
     int32_t nBitsPerPixel;
     int32_t nPixelFormat; // surface pixel-format code, 0 when none fits
     int32_t nRefreshRate;
-    int32_t nReserved6;   // 0
+    int32_t nReserved6; // 0
 };
 
 // Called once per mode; a zero result stops the enumeration.

@@ -14,10 +14,10 @@ namespace {
 
 const char kSection[] = "Engine.Game.CommandConsole";
 const char kAliasSection[] = "Engine.Game.CommandConsole.Aliases";
-const int32_t kListTextColor = 0;     // black
-const int32_t kListBackColor = 255;   // white
-const int32_t kSelTextColor = 255;    // white
-const int32_t kSelBackColor = 4;      // dark blue
+const int32_t kListTextColor = 0;   // black
+const int32_t kListBackColor = 255; // white
+const int32_t kSelTextColor = 255;  // white
+const int32_t kSelBackColor = 4;    // dark blue
 const int32_t kInputHeight = 20;
 const int32_t kScrollBarWidth = 16;
 
@@ -35,8 +35,11 @@ bool IsInDisplayTree(const CxDisplayObject* pWanted, const CxDisplayObject* pNod
 } // namespace
 
 CxGameConsole::CxGameConsole()
-    : m_pPrevFocus(nullptr), m_nHistoryIndex(0), m_nMaxOutput(KIV_CONSOLE_DEFAULT_HISTORY),
-      m_nMaxCommands(KIV_CONSOLE_DEFAULT_HISTORY), m_bEcho(1)
+    : m_pPrevFocus(nullptr),
+      m_nHistoryIndex(0),
+      m_nMaxOutput(KIV_CONSOLE_DEFAULT_HISTORY),
+      m_nMaxCommands(KIV_CONSOLE_DEFAULT_HISTORY),
+      m_bEcho(1)
 {
     // The output lines: the default font at its own size, rows of that height.
     int32_t size = 12; // the built-in font's size

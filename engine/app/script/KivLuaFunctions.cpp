@@ -25,15 +25,9 @@ double CheckTruncated(lua_State* L, int narg, double low, double high)
     return t < low ? low : (t > high ? high : t);
 }
 
-int32_t CheckInt(lua_State* L, int narg)
-{
-    return static_cast<int32_t>(CheckTruncated(L, narg, INT32_MIN, INT32_MAX));
-}
+int32_t CheckInt(lua_State* L, int narg) { return static_cast<int32_t>(CheckTruncated(L, narg, INT32_MIN, INT32_MAX)); }
 
-uint32_t CheckUnsigned(lua_State* L, int narg)
-{
-    return static_cast<uint32_t>(CheckTruncated(L, narg, 0, UINT32_MAX));
-}
+uint32_t CheckUnsigned(lua_State* L, int narg) { return static_cast<uint32_t>(CheckTruncated(L, narg, 0, UINT32_MAX)); }
 
 // The object of a userdata argument; a script error when it holds none, so a
 // mistyped call stops the script instead of the program.
@@ -225,14 +219,14 @@ struct ScriptFunction {
 };
 
 const ScriptFunction kGameFunctions[] = {
-    {"BuildGamePath", ScriptBuildGamePath},   {"PauseRoom", ScriptPauseRoom},
-    {"ResumeRoom", ScriptResumeRoom},         {"PopRoom", ScriptPopRoom},
-    {"PushRoom", ScriptPushRoom},             {"GotoRoom", ScriptGotoRoom},
-    {"PeekRoom", ScriptPeekRoom},             {"ReloadRoom", ScriptReloadRoom},
-    {"GetCurRoomID", ScriptGetCurRoomID},     {"GetCurRoom", ScriptGetCurRoom},
-    {"Room::SetTimer", ScriptSetTimer},       {"Room::KillTimer", ScriptKillTimer},
-    {"Room::PauseTimer", ScriptPauseTimer},   {"Room::ResumeTimer", ScriptResumeTimer},
-    {"PaintSprite", ScriptPaintSprite},       {"EraseSprite", ScriptEraseSprite},
+    {"BuildGamePath", ScriptBuildGamePath}, {"PauseRoom", ScriptPauseRoom},
+    {"ResumeRoom", ScriptResumeRoom},       {"PopRoom", ScriptPopRoom},
+    {"PushRoom", ScriptPushRoom},           {"GotoRoom", ScriptGotoRoom},
+    {"PeekRoom", ScriptPeekRoom},           {"ReloadRoom", ScriptReloadRoom},
+    {"GetCurRoomID", ScriptGetCurRoomID},   {"GetCurRoom", ScriptGetCurRoom},
+    {"Room::SetTimer", ScriptSetTimer},     {"Room::KillTimer", ScriptKillTimer},
+    {"Room::PauseTimer", ScriptPauseTimer}, {"Room::ResumeTimer", ScriptResumeTimer},
+    {"PaintSprite", ScriptPaintSprite},     {"EraseSprite", ScriptEraseSprite},
 };
 
 } // namespace

@@ -86,10 +86,7 @@ SoundQueue* QueueAt(int32_t index)
     return g_apSoundQueues[index];
 }
 
-int32_t ClampVolume(int32_t volume)
-{
-    return volume < 0 ? 0 : (volume > KIV_MAX_VOLUME ? KIV_MAX_VOLUME : volume);
-}
+int32_t ClampVolume(int32_t volume) { return volume < 0 ? 0 : (volume > KIV_MAX_VOLUME ? KIV_MAX_VOLUME : volume); }
 
 // Finished fire-and-forget sounds.  A paused or queued one is not finished, though
 // its device reports no play.
@@ -104,8 +101,18 @@ bool ShouldDelete(CxSound* sound)
 // ---- the sound ----
 
 CxSound::CxSound()
-    : m_nGroup(0), m_pfnCallback(nullptr), m_pData(nullptr), m_nSize(0), m_nPlayFlags(0), m_nLoopCount(1),
-      m_nLoopsLeft(1), m_nQueue(-1), m_nState(KIV_DEFAULT_VOLUME), m_bBorrowed(0), m_bPlayLock(0), m_nVisit(0)
+    : m_nGroup(0),
+      m_pfnCallback(nullptr),
+      m_pData(nullptr),
+      m_nSize(0),
+      m_nPlayFlags(0),
+      m_nLoopCount(1),
+      m_nLoopsLeft(1),
+      m_nQueue(-1),
+      m_nState(KIV_DEFAULT_VOLUME),
+      m_bBorrowed(0),
+      m_bPlayLock(0),
+      m_nVisit(0)
 {
     m_ppData = &m_pData;
     m_pnSize = &m_nSize;

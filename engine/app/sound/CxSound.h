@@ -122,9 +122,9 @@ private:
     void ReleasePlayLock();
     void LeaveQueue();
 
-    int m_bBorrowed;    // m_pData is the caller's
-    int m_bPlayLock;    // a play holds one cache lock on the data
-    uint32_t m_nVisit;  // the service walk that last updated it
+    int m_bBorrowed;   // m_pData is the caller's
+    int m_bPlayLock;   // a play holds one cache lock on the data
+    uint32_t m_nVisit; // the service walk that last updated it
 };
 
 // What StartSound opens; a null record means the defaults.

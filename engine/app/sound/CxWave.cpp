@@ -66,8 +66,7 @@ bool ReadWaveFormat(const uint8_t* data, size_t size, WaveFormat* out)
     if (channels == 1)
         out->type = adpcm ? PLAT_SAMPLE_ADPCM_MONO : (blockAlign == 1 ? PLAT_SAMPLE_MONO_8 : PLAT_SAMPLE_MONO_16);
     else
-        out->type =
-            adpcm ? PLAT_SAMPLE_ADPCM_STEREO : (blockAlign == 2 ? PLAT_SAMPLE_STEREO_8 : PLAT_SAMPLE_STEREO_16);
+        out->type = adpcm ? PLAT_SAMPLE_ADPCM_STEREO : (blockAlign == 2 ? PLAT_SAMPLE_STEREO_8 : PLAT_SAMPLE_STEREO_16);
     out->header = header;
     out->rate = static_cast<int32_t>(rate);
     return true;

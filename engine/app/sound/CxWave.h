@@ -21,7 +21,7 @@ struct ST_WAVEINFO {
     uint32_t nSamples;    // every channel's samples counted (IMA ADPCM: frames)
     uint16_t nBits;       // per sample (4 for IMA ADPCM)
     uint16_t nChannels;
-    uint32_t nADPCM;      // 1 for IMA ADPCM (format tag 0x11)
+    uint32_t nADPCM; // 1 for IMA ADPCM (format tag 0x11)
 };
 
 // Raw data (KIV_SOUND_RAW): 16-bit mono at this rate.

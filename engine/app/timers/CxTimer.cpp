@@ -9,9 +9,7 @@ namespace {
 int32_t TickDiff(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
 } // namespace
 
-CxTimer::CxTimer() : m_nStart(0), m_nEnd(KIV_TIMER_STOPPED), m_nPauseTick(0), m_nPauseRemaining(0), m_bPaused(0)
-{
-}
+CxTimer::CxTimer() : m_nStart(0), m_nEnd(KIV_TIMER_STOPPED), m_nPauseTick(0), m_nPauseRemaining(0), m_bPaused(0) {}
 
 CxTimer::~CxTimer() {}
 
@@ -67,10 +65,7 @@ uint32_t CxTimer::GetElapsed() const
     return now - m_nStart;
 }
 
-int CxTimer::HasExpired(uint32_t now) const
-{
-    return HasEnd() && TickDiff(now, m_nEnd) >= 0;
-}
+int CxTimer::HasExpired(uint32_t now) const { return HasEnd() && TickDiff(now, m_nEnd) >= 0; }
 
 void CxTimer::Pause()
 {

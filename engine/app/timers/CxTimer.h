@@ -43,7 +43,7 @@ protected:
     static uint32_t EndTick(uint32_t base, int32_t delta);
 
     uint32_t m_nStart;
-    uint32_t m_nEnd;         // KIV_TIMER_STOPPED, KIV_TIMER_NO_END or the end tick
+    uint32_t m_nEnd; // KIV_TIMER_STOPPED, KIV_TIMER_NO_END or the end tick
     uint32_t m_nPauseTick;
     int32_t m_nPauseRemaining; // GetRemaining at the pause
     int m_bPaused;

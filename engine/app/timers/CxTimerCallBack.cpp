@@ -3,7 +3,12 @@
 #include "app/timers/CxTimerManager.h"
 
 CxTimerCallBack::CxTimerCallBack()
-    : m_pListener(nullptr), m_nPeriod(KIV_TIMER_END_ONLY), m_nLastCall(0), m_bCalled(0), m_nUserValue(0), m_nId(0)
+    : m_pListener(nullptr),
+      m_nPeriod(KIV_TIMER_END_ONLY),
+      m_nLastCall(0),
+      m_bCalled(0),
+      m_nUserValue(0),
+      m_nId(0)
 {
     CxTimerManager::Register(this);
 }

@@ -50,8 +50,12 @@ void CxButton::NotifyParent(int32_t nCode)
 void CxButton::NotifyStateChange(int32_t nOld, int32_t nNew)
 {
     switch (nNew) {
-    case KIV_BTN_UP: NotifyParent(nOld == KIV_BTN_OVER ? KIV_BN_LEFT : KIV_BN_RELEASED); break;
-    case KIV_BTN_DOWN: NotifyParent(nOld == KIV_BTN_DOWN_OVER ? KIV_BN_LEFT : KIV_BN_PRESSED); break;
+    case KIV_BTN_UP:
+        NotifyParent(nOld == KIV_BTN_OVER ? KIV_BN_LEFT : KIV_BN_RELEASED);
+        break;
+    case KIV_BTN_DOWN:
+        NotifyParent(nOld == KIV_BTN_DOWN_OVER ? KIV_BN_LEFT : KIV_BN_PRESSED);
+        break;
     case KIV_BTN_OVER:
         if (nOld != KIV_BTN_UP)
             NotifyParent(KIV_BN_RELEASED);
@@ -64,8 +68,11 @@ void CxButton::NotifyStateChange(int32_t nOld, int32_t nNew)
         if (nOld != KIV_BTN_OVER)
             NotifyParent(KIV_BN_ENTERED);
         break;
-    case KIV_BTN_DISABLED: NotifyParent(KIV_BN_DISABLED); break;
-    default: break;
+    case KIV_BTN_DISABLED:
+        NotifyParent(KIV_BN_DISABLED);
+        break;
+    default:
+        break;
     }
 }
 
@@ -127,10 +134,7 @@ bool CxButton::IsInside(const CxPoint& pt)
     return ContainsPoint(inParent, 1) != 0;
 }
 
-bool CxButton::IsOnButton(const CxPoint& pt) const
-{
-    return InRect(CxRect(0, 0, Width() - 1, Height() - 1), pt);
-}
+bool CxButton::IsOnButton(const CxPoint& pt) const { return InRect(CxRect(0, 0, Width() - 1, Height() - 1), pt); }
 
 int32_t CxButton::OnMouseMove(uint32_t, const CxPoint& pt)
 {

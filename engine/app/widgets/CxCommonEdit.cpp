@@ -31,8 +31,8 @@ void CxCommonEdit::Draw(CxDrawSurface* pSurface, const CxRect* pDirty)
             return;
         }
         const int32_t w = Width(), h = Height();
-        DrawBevelBox(m_pImage, CxRect(0, 0, w - 1, h - 1), KIV_COMMON_WHITE, KIV_COMMON_DARKGREY,
-                     KIV_COMMON_WHITE, KIV_COMMON_BLACK, KIV_COMMON_GREY);
+        DrawBevelBox(m_pImage, CxRect(0, 0, w - 1, h - 1), KIV_COMMON_WHITE, KIV_COMMON_DARKGREY, KIV_COMMON_WHITE,
+                     KIV_COMMON_BLACK, KIV_COMMON_GREY);
         const CxRect textRect(4, 0, w - 5, h - 1);
         const CxString drawn = DrawnText();
         DrawTextInRect(m_pImage, &textRect, m_nTextColor, &drawn, m_dwTextFlags | 33, m_nTextSize, m_pFont, -2, 0);

@@ -125,8 +125,8 @@ int32_t ShowMessageBox(const char* pszTitle, const char* pszText, const CxLinked
     pBox->AttachTo(g_pRootObject);
     pBox->CenterInParent();
 
-    parts.pTitle = MakeText(pBox, CxRect(kMargin, kTitleTop, w - kMargin - 1, kTitleTop + kTitleHeight - 1),
-                            pszTitle, kCentred);
+    parts.pTitle =
+        MakeText(pBox, CxRect(kMargin, kTitleTop, w - kMargin - 1, kTitleTop + kTitleHeight - 1), pszTitle, kCentred);
     const uint32_t dwTextFlags = nTextWidth + kMargin > w ? uint32_t(KIV_TEXT_WRAP) : kCentred;
     parts.pText =
         MakeText(pBox, CxRect(kMargin, kTextTop, w - kMargin - 1, h - kTextBottomSpace - 1), pszText, dwTextFlags);

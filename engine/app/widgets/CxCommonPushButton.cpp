@@ -55,8 +55,7 @@ CxDrawSurface* CreateButtonFaces(const CxRect& r, const char* pszLabel)
         } else {
             DrawRaisedPanel(pFaces, frame);
         }
-        DrawTextInRect(pFaces, &text, int32_t(style.nLabelColor), &label, kLabelFlags, kLabelSize, pFont, kLabelKey,
-                       0);
+        DrawTextInRect(pFaces, &text, int32_t(style.nLabelColor), &label, kLabelFlags, kLabelSize, pFont, kLabelKey, 0);
     }
     return pFaces;
 }

@@ -7,8 +7,8 @@ int32_t CxCommonTextListBox::Create(const CxRect& r, CxDisplayObject* pParent, i
     return Create(r.left, r.top, r.Width(), r.Height(), pParent, nId);
 }
 
-int32_t CxCommonTextListBox::Create(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight,
-                                    CxDisplayObject* pParent, int32_t nId)
+int32_t CxCommonTextListBox::Create(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, CxDisplayObject* pParent,
+                                    int32_t nId)
 {
     CxDisplayObject::Create(x, y, nWidth, nHeight, pParent, nId);
     if (CreateImage(nWidth, nHeight, 8) != 0 || !m_pImage)

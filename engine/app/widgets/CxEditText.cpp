@@ -25,8 +25,13 @@ CxString Stars(int32_t n)
 } // namespace
 
 CxEditText::CxEditText()
-    : m_ptCaretOffset(3, 3), m_pCaret(nullptr), m_nMaxLength(32767), m_nVisibleChars(-1), m_nCaretPos(0),
-      m_nFirstVisible(0), m_dwEditFlags(KIV_EDIT_EDITABLE)
+    : m_ptCaretOffset(3, 3),
+      m_pCaret(nullptr),
+      m_nMaxLength(32767),
+      m_nVisibleChars(-1),
+      m_nCaretPos(0),
+      m_nFirstVisible(0),
+      m_dwEditFlags(KIV_EDIT_EDITABLE)
 {
     m_nKind |= KIV_KIND_EDIT;
     m_CaretTimer.SetListener(this);
@@ -94,14 +99,10 @@ void CxEditText::RemakeShownText()
         return;
     }
     // Without a computed count (no font yet) the window reaches to the end.
-    m_strText = m_nVisibleChars < 0 ? m_strEdit.Mid(m_nFirstVisible)
-                                    : m_strEdit.Mid(m_nFirstVisible, m_nVisibleChars);
+    m_strText = m_nVisibleChars < 0 ? m_strEdit.Mid(m_nFirstVisible) : m_strEdit.Mid(m_nFirstVisible, m_nVisibleChars);
 }
 
-CxString CxEditText::DrawnText() const
-{
-    return HasFlag(KIV_EDIT_PASSWORD) ? Stars(m_strText.GetLength()) : m_strText;
-}
+CxString CxEditText::DrawnText() const { return HasFlag(KIV_EDIT_PASSWORD) ? Stars(m_strText.GetLength()) : m_strText; }
 
 // ---------------------------------------------------------------------------
 // Caret

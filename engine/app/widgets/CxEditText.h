@@ -12,12 +12,12 @@
 
 // m_dwEditFlags.
 enum : uint32_t {
-    KIV_EDIT_ENTER_INSERTS = 0x1,  // Enter inserts a character 13
-    KIV_EDIT_PASS_KEYS = 0x2,      // every key also goes on to the parent
-    KIV_EDIT_EDITABLE = 0x4,       // keys edit, the caret shows and blinks
-    KIV_EDIT_FIT_WIDTH = 0x8,      // show the longest beginning that fits the width
-    KIV_EDIT_UPPER = 0x10,         // the text is upper-cased after each insertion
-    KIV_EDIT_PASSWORD = 0x20       // every shown character is drawn as '*'
+    KIV_EDIT_ENTER_INSERTS = 0x1, // Enter inserts a character 13
+    KIV_EDIT_PASS_KEYS = 0x2,     // every key also goes on to the parent
+    KIV_EDIT_EDITABLE = 0x4,      // keys edit, the caret shows and blinks
+    KIV_EDIT_FIT_WIDTH = 0x8,     // show the longest beginning that fits the width
+    KIV_EDIT_UPPER = 0x10,        // the text is upper-cased after each insertion
+    KIV_EDIT_PASSWORD = 0x20      // every shown character is drawn as '*'
 };
 
 class CxEditText : public CxDrawText, public CxTimerListener {

@@ -3,5 +3,4 @@
 #pragma once
 #include "app/widgets/CxScrollBar.h"
 
-class CxHorizontalScrollBar : public CxScrollBar {
-};
+class CxHorizontalScrollBar : public CxScrollBar {};

@@ -4,7 +4,11 @@
 #include "app/display/KivKeyCodes.h"
 
 CxListBox::CxListBox()
-    : m_nAlignment(KIV_LB_LEFT), m_nItemCount(0), m_nTopIndex(0), m_nVisibleRows(-1), m_nSelection(-1),
+    : m_nAlignment(KIV_LB_LEFT),
+      m_nItemCount(0),
+      m_nTopIndex(0),
+      m_nVisibleRows(-1),
+      m_nSelection(-1),
       m_nRowHeight(0)
 {
     m_nKind |= KIV_KIND_LISTBOX;
@@ -219,8 +223,7 @@ void CxListBox::UpdateItems()
             n->m_Data->Hide();
         CxListNode<CxDisplayObject*>* node = m_Items.GetNode(m_nTopIndex);
         int32_t placed = 0;
-        for (int32_t row = 0; node && row < m_nVisibleRows && m_nTopIndex + row < m_nItemCount &&
-                              placed < GetHeight();
+        for (int32_t row = 0; node && row < m_nVisibleRows && m_nTopIndex + row < m_nItemCount && placed < GetHeight();
              row++, node = node->m_pNext) {
             CxDisplayObject* item = node->m_Data;
             if (!item)

@@ -4,9 +4,22 @@
 #include "foundation/kivmisc.h"
 
 CxScrollBar::CxScrollBar()
-    : m_pDecButton(nullptr), m_pIncButton(nullptr), m_pThumb(nullptr), m_ptDrag(0, 0), m_nMin(0), m_nMax(0),
-      m_nPos(-1), m_nLineStep(1), m_nPageStep(1), m_nDecButtonWidth(0), m_nCount(0), m_nMode(KIV_SB_IDLE),
-      m_nRepeatPeriod(100), m_nRepeatCountdown(0), m_nRepeatDelay(4), m_bHeld(0)
+    : m_pDecButton(nullptr),
+      m_pIncButton(nullptr),
+      m_pThumb(nullptr),
+      m_ptDrag(0, 0),
+      m_nMin(0),
+      m_nMax(0),
+      m_nPos(-1),
+      m_nLineStep(1),
+      m_nPageStep(1),
+      m_nDecButtonWidth(0),
+      m_nCount(0),
+      m_nMode(KIV_SB_IDLE),
+      m_nRepeatPeriod(100),
+      m_nRepeatCountdown(0),
+      m_nRepeatDelay(4),
+      m_bHeld(0)
 {
     m_nKind |= KIV_KIND_SCROLLBAR;
     m_RepeatTimer.SetListener(this);
@@ -107,8 +120,8 @@ int32_t CxScrollBar::LoadRightButton(CxDrawSurface* pSurface)
     m_pIncButton = MakeButton(pSurface);
     if (!m_pIncButton)
         return m_nError;
-    m_pIncButton->SetPosition(GetWidth() - m_pIncButton->GetWidth() - 1,
-                              (GetHeight() - m_pIncButton->GetHeight()) / 2, KIV_ANCHOR_TOPLEFT);
+    m_pIncButton->SetPosition(GetWidth() - m_pIncButton->GetWidth() - 1, (GetHeight() - m_pIncButton->GetHeight()) / 2,
+                              KIV_ANCHOR_TOPLEFT);
     m_pIncButton->Open();
     ArrangeButtons();
     return m_nError;
@@ -232,8 +245,7 @@ CxRect CxScrollBar::GetRightPageRect() const
     return CxRect(cell * (m_nPos - m_nMin) + dw, 0, GetWidth() - iw - 1, GetHeight() - 1);
 }
 
-int32_t CxScrollBar::PositionAlong(const CxPoint& pt, int32_t nAt, int32_t nLength, int32_t nDec,
-                                   int32_t nInc) const
+int32_t CxScrollBar::PositionAlong(const CxPoint& pt, int32_t nAt, int32_t nLength, int32_t nDec, int32_t nInc) const
 {
     if (!m_bHeld && !RectHas(CxRect(0, 0, GetWidth() - 1, GetHeight() - 1), pt))
         return m_nPos;

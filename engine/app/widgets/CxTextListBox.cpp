@@ -3,8 +3,13 @@
 #include "foundation/kivmisc.h"
 
 CxTextListBox::CxTextListBox()
-    : m_nItemFontID(-1), m_nItemTextColor(-1), m_nItemBackColor(-1), m_nSelTextColor(255), m_nSelBackColor(255),
-      m_nItemShadowColor(0), m_nItemTextSize(12)
+    : m_nItemFontID(-1),
+      m_nItemTextColor(-1),
+      m_nItemBackColor(-1),
+      m_nSelTextColor(255),
+      m_nSelBackColor(255),
+      m_nItemShadowColor(0),
+      m_nItemTextSize(12)
 {
     SetRowHeight(12);
 }

@@ -19,8 +19,16 @@ public:
     // The looks of the lines made from now on (and of every line at the next layout).
     void SetItemFont(int32_t nFontID) { m_nItemFontID = nFontID; }
     void SetItemTextSize(int32_t nSize) { m_nItemTextSize = nSize; }
-    void SetItemColors(int32_t nText, int32_t nBack) { m_nItemTextColor = nText; m_nItemBackColor = nBack; }
-    void SetSelColors(int32_t nText, int32_t nBack) { m_nSelTextColor = nText; m_nSelBackColor = nBack; }
+    void SetItemColors(int32_t nText, int32_t nBack)
+    {
+        m_nItemTextColor = nText;
+        m_nItemBackColor = nBack;
+    }
+    void SetSelColors(int32_t nText, int32_t nBack)
+    {
+        m_nSelTextColor = nText;
+        m_nSelBackColor = nBack;
+    }
     void SetItemShadowColor(int32_t nColor) { m_nItemShadowColor = nColor; }
 
 protected:

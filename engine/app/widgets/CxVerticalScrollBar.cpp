@@ -11,8 +11,7 @@ int32_t CxVerticalScrollBar::SetScrollPos(int32_t nPos)
 
 CxPoint CxVerticalScrollBar::ThumbPoint() const
 {
-    const int32_t y =
-        ThumbAlong(GetHeight(), PartHeight(m_pDecButton), PartHeight(m_pIncButton), PartHeight(m_pThumb));
+    const int32_t y = ThumbAlong(GetHeight(), PartHeight(m_pDecButton), PartHeight(m_pIncButton), PartHeight(m_pThumb));
     return CxPoint((GetWidth() - PartWidth(m_pThumb)) / 2, y);
 }
 

@@ -219,12 +219,24 @@ TEST_F(AnimationTest, FrameSteppingForwardBackwardAndFromTheFirstFrame)
         std::vector<int32_t> frames; // after each 100 ms tick
         size_t events;               // steps ended meanwhile
     } cases[] = {
-        {"forward to the last frame", KIV_ANIM_FRAMERATE | KIV_ANIM_FIRSTFRAME | KIV_ANIM_LASTFRAME, 2, 5,
-         {3, 4, 5, 5}, 1},
+        {"forward to the last frame",
+         KIV_ANIM_FRAMERATE | KIV_ANIM_FIRSTFRAME | KIV_ANIM_LASTFRAME,
+         2,
+         5,
+         {3, 4, 5, 5},
+         1},
         {"backward to the last frame",
-         KIV_ANIM_POSITION | KIV_ANIM_FRAMERATE | KIV_ANIM_FIRSTFRAME | KIV_ANIM_LASTFRAME, 6, 4, {5, 4, 4}, 1},
-        {"offset from the first frame", KIV_ANIM_FRAMERATE | KIV_ANIM_FIRSTFRAME | KIV_ANIM_FRAMEOFFSET, 7, 8,
-         {8, 8, 8}, 0},
+         KIV_ANIM_POSITION | KIV_ANIM_FRAMERATE | KIV_ANIM_FIRSTFRAME | KIV_ANIM_LASTFRAME,
+         6,
+         4,
+         {5, 4, 4},
+         1},
+        {"offset from the first frame",
+         KIV_ANIM_FRAMERATE | KIV_ANIM_FIRSTFRAME | KIV_ANIM_FRAMEOFFSET,
+         7,
+         8,
+         {8, 8, 8},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,8 +266,8 @@ TEST_F(AnimationTest, FrameRatesOf0AndAbove1000DivideByNothing)
     const struct {
         float rate;
         int32_t period;
-    } periods[] = {{10.0f, 100}, {3.0f, 333}, {1000.0f, 1}, {2000.0f, 1}, {0.0f, 0},
-                   {-5.0f, 0},   {NAN, 0},    {1e-9f, INT32_MAX}};
+    } periods[] = {{10.0f, 100}, {3.0f, 333}, {1000.0f, 1}, {2000.0f, 1},
+                   {0.0f, 0},    {-5.0f, 0},  {NAN, 0},     {1e-9f, INT32_MAX}};
     for (const auto& p : periods)
         EXPECT_EQ(AnimFramePeriod(p.rate), p.period) << p.rate;
 
@@ -357,7 +369,7 @@ TEST_F(AnimationTest, PlacingAnchorsZOrderRelativePositionsAndIgnoredPositions)
     EXPECT_EQ(sprite.GetPosition().y, 58);
     EXPECT_EQ(sprite.GetZ(), 3u);
     EXPECT_EQ(g_pRootObject->GetFirstChild(), &other); // z 5 lies below z 3
-    EXPECT_EQ(anim.GetAction(0)->fSpeed, 1.0f);         // no speed flag: the stored step says 1.0
+    EXPECT_EQ(anim.GetAction(0)->fSpeed, 1.0f);        // no speed flag: the stored step says 1.0
 
     anim.SetRelative(true);
     EXPECT_EQ(anim.IsRelative(), -1);
@@ -414,7 +426,7 @@ TEST_F(AnimationTest, StepsAreInsertedRemovedAndFound)
     a[0].x = 1;
     a[1].x = 2;
     a[2].x = 3;
-    anim.AppendActions(a, 2);     // 12
+    anim.AppendActions(a, 2);      // 12
     anim.PrependActions(a + 2, 1); // 312
     anim.InsertActions(2, a, 2);   // 31122
     anim.InsertActions(99, a + 2, 1);

@@ -106,9 +106,9 @@ TEST_F(DisplayTest, AnchorsPlaceTheGivenPointAndGetPositionReadsItBack)
         int anchor;
         int32_t x, y; // top-left for the point (100, 100) of a 20 x 10 object
     } cases[] = {
-        {KIV_ANCHOR_TOPLEFT, 100, 100}, {KIV_ANCHOR_TOPRIGHT, 81, 100},   {KIV_ANCHOR_BOTTOMLEFT, 100, 91},
+        {KIV_ANCHOR_TOPLEFT, 100, 100},   {KIV_ANCHOR_TOPRIGHT, 81, 100}, {KIV_ANCHOR_BOTTOMLEFT, 100, 91},
         {KIV_ANCHOR_BOTTOMRIGHT, 81, 91}, {KIV_ANCHOR_LEFT, 100, 95},     {KIV_ANCHOR_RIGHT, 81, 95},
-        {KIV_ANCHOR_TOP, 90, 100},       {KIV_ANCHOR_BOTTOM, 90, 91},     {KIV_ANCHOR_CENTER, 90, 95},
+        {KIV_ANCHOR_TOP, 90, 100},        {KIV_ANCHOR_BOTTOM, 90, 91},    {KIV_ANCHOR_CENTER, 90, 95},
     };
     for (const Case& c : cases) {
         CxDisplayObject o;
@@ -293,9 +293,8 @@ TEST_F(DisplayTest, HitTestFindsTheTopmostShownObjectIncludingEdgePixels)
         int32_t x, y;
         CxDisplayObject* expect;
     } cases[] = {
-        {10, 10, &under}, {29, 29, &over}, {19, 15, &under}, {20, 20, &inner}, {24, 24, &inner},
-        {25, 25, &over},  {39, 39, &over}, {40, 39, root},   {50, 50, root},   {100, 5, nullptr},
-        {-1, 5, nullptr},
+        {10, 10, &under}, {29, 29, &over}, {19, 15, &under}, {20, 20, &inner},  {24, 24, &inner}, {25, 25, &over},
+        {39, 39, &over},  {40, 39, root},  {50, 50, root},   {100, 5, nullptr}, {-1, 5, nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(root->HitTest(CxPoint(c.x, c.y), 0), c.expect) << c.x << "," << c.y;

@@ -99,7 +99,7 @@ TEST_F(PanoramaTest, TheViewWrapsAcrossThePictureAndIsClampedVertically)
     const struct {
         int32_t x, y;   // given to SetViewPos
         int32_t vx, vy; // the view position then
-    } cases[] = {{0, 0, 0, 0},   {-1, 0, 19, 0}, {20, 1, 0, 1},  {45, 2, 5, 2},     {-41, 3, 19, 3},
+    } cases[] = {{0, 0, 0, 0},   {-1, 0, 19, 0}, {20, 1, 0, 1}, {45, 2, 5, 2},         {-41, 3, 19, 3},
                  {19, 4, 19, 4}, {3, 5, 3, 4},   {3, -5, 3, 0}, {INT32_MIN, 0, 12, 0}, {INT32_MAX, 9, 7, 4}};
     for (const auto& c : cases) {
         pan.SetViewPos(c.x, c.y);

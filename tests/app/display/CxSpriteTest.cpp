@@ -184,7 +184,7 @@ TEST_F(SpriteTest, FlipsMirrorFramesInPlace)
     sp.SetImage(MakeStrip(3, 4, 2), 3);
     sp.FlipHorizontal();
     CxDrawSurface* img = sp.GetImage();
-    EXPECT_EQ(img->GetPixel(0, 0), uint32_t(0 << 8 | 3));  // frame 0 mirrored
+    EXPECT_EQ(img->GetPixel(0, 0), uint32_t(0 << 8 | 3)); // frame 0 mirrored
     EXPECT_EQ(img->GetPixel(4, 1), uint32_t(1 << 8 | 1 << 4 | 3));
     EXPECT_EQ(img->GetPixel(11, 0), uint32_t(2 << 8 | 0)); // order of frames kept
 
@@ -212,7 +212,7 @@ TEST_F(SpriteTest, PixelHitTestUsesTheCurrentFrameAndTheKey)
     CxDisplayObject* root = MakeRoot(100, 100);
     CxSprite sp;
     CxDrawSurface* img = MakeStrip(2, 4, 4);
-    img->SetPixel(4 + 1, 1, 0x0F0F); // a transparent pixel in frame 1
+    img->SetPixel(4 + 1, 1, 0x0F0F);  // a transparent pixel in frame 1
     sp.Create(10, 10, 6, 6, root, 1); // larger than its frame
     sp.SetImage(img, 2);
     sp.SetFrame(1);

@@ -98,7 +98,10 @@ TEST_F(CxAppTest, WindowsFolderMacroInTheSettingsPath)
 TEST_F(CxAppTest, PhaseOrderOfOnePass)
 {
     CoreApp app;
-    app.AddLoopCallback([] { LogPhase("cb1"); TheApp()->RequestQuit(); });
+    app.AddLoopCallback([] {
+        LogPhase("cb1");
+        TheApp()->RequestQuit();
+    });
     app.AddLoopCallback([] { LogPhase("cb2"); });
     EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
     // The pass that asked to quit still runs its other callbacks and its frame;

@@ -62,7 +62,8 @@ private:
 class TestGameApp : public apptest::GameAppDouble<TestGameApp> {
 public:
     explicit TestGameApp(const std::string& name, const char* settings = "", int32_t rooms = 3)
-        : GameAppDouble(name, settings), m_nRooms(rooms)
+        : GameAppDouble(name, settings),
+          m_nRooms(rooms)
     {
     }
     CxGameWindow* CreateRoom(int32_t id) override { return id < m_nRooms ? new LogRoom(id) : nullptr; }
@@ -113,13 +114,13 @@ const StackCase kStackCases[] = {
      "1:PreLeave 1:Leave 1:PostLeave 2:PreEnter 2:Enter 2:PostEnter 2:Update", 2},
     {"no stack storage still switches", 0, "push 1 frame", "[]", "1:PreEnter 1:Enter 1:PostEnter 1:Update", 1},
     {"the same room neither leaves nor enters", 10, "push 0 frame | push 0 frame", "[0 0]", "0:Update", 0},
-    {"ids outside the table are ignored", 10, "push 0 frame | push 60 push -1 goto 99 goto -5 frame", "[0]",
-     "0:Update", 0},
+    {"ids outside the table are ignored", 10, "push 0 frame | push 60 push -1 goto 99 goto -5 frame", "[0]", "0:Update",
+     0},
     {"an id without a room switches to nothing", 10, "push 0 frame | push 5 frame", "[0 5]", "0:Update", 0},
     {"two pauses need two resumes", 10, "push 0 frame | pause pause frame resume frame resume frame", "[0]",
      "0:Pause 0:Resume 0:Update", 0},
-    {"resuming a room that is not paused does nothing", 10, "push 0 frame | resume pause frame resume frame",
-     "[0]", "0:Pause 0:Resume 0:Update", 0},
+    {"resuming a room that is not paused does nothing", 10, "push 0 frame | resume pause frame resume frame", "[0]",
+     "0:Pause 0:Resume 0:Update", 0},
     {"pausing without a room does nothing", 10, "pause resume push 0 frame", "[0]",
      "0:PreEnter 0:Enter 0:PostEnter 0:Update", 0},
 };
@@ -292,8 +293,8 @@ TEST_F(CxGameAppTest, AWholeRunFromWinMain)
                              a.IsInstalledFile(BuildGamePath("$INSTALLPATH\\res\\a.TGA")) == 1;
             probe.installPath = static_cast<const char*>(a.GetInstallPath());
             probe.discPrompt = g_bUseDiscPrompt;
-            probe.servicesRegistered = a.HasLoopCallback(DispatchMainLoopHooks) &&
-                                       a.HasLoopCallback(TickAnimations) && a.HasLoopCallback(SoundServiceCallback);
+            probe.servicesRegistered = a.HasLoopCallback(DispatchMainLoopHooks) && a.HasLoopCallback(TickAnimations) &&
+                                       a.HasLoopCallback(SoundServiceCallback);
             a.PushRoom(1);
         } else if (probe.passes == 3) {
             a.RequestQuit();
@@ -308,8 +309,9 @@ TEST_F(CxGameAppTest, AWholeRunFromWinMain)
     EXPECT_EQ(probe.installPath, (m_folder / "Inst") + "\\");
     EXPECT_EQ(probe.discPrompt, 1);
     EXPECT_TRUE(probe.servicesRegistered);
-    EXPECT_EQ(JoinLog(), "1:PreEnter 1:Enter 1:PostEnter 1:Update 1:Update 1:Quit 1:PreLeave 1:Leave 1:PostLeave 0:Delete "
-                         "1:Delete");
+    EXPECT_EQ(JoinLog(),
+              "1:PreEnter 1:Enter 1:PostEnter 1:Update 1:Update 1:Quit 1:PreLeave 1:Leave 1:PostLeave 0:Delete "
+              "1:Delete");
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST_F(RoomTimerTest, PausesAreCountedAndAResumeWithoutAPauseDoesNothing)
     room.ResumeTimer(1);
     Run(room, 50, 100);
     EXPECT_EQ(Text(room.firings), "[700 1:0]"); // 100 ms of running time after 600 paused
-    room.ResumeTimer(1); // not paused: no count below 0
+    room.ResumeTimer(1);                        // not paused: no count below 0
     room.PauseTimer(1);
     Run(room, 50, 300);
     EXPECT_EQ(room.firings.size(), 1u);

@@ -102,7 +102,9 @@ TEST_F(CxWindowAppTest, KeyEventsBecomeEngineKeyCodes)
     const uint32_t A = PLAT_TEST_ALT, C = PLAT_TEST_CTRL, S = PLAT_TEST_SHIFT;
     const std::vector<KeyCase> cases = {
         {"Alt+q", {{"Left Alt", 1, A}, {"Q", 1, A}, {"Q", 0, A}, {"Left Alt", 0, 0}}, {"down 10000071", "up 10000051"}},
-        {"Alt+F4", {{"Left Alt", 1, A}, {"F4", 1, A}, {"F4", 0, A}, {"Left Alt", 0, 0}}, {"down 10000104", "up 10000104"}},
+        {"Alt+F4",
+         {{"Left Alt", 1, A}, {"F4", 1, A}, {"F4", 0, A}, {"Left Alt", 0, 0}},
+         {"down 10000104", "up 10000104"}},
         {"Alt+v", {{"Left Alt", 1, A}, {"V", 1, A}, {"V", 0, A}, {"Left Alt", 0, 0}}, {"down 10000076", "up 10000056"}},
         {"Ctrl+C",
          {{"Left Ctrl", 1, C}, {"C", 1, C}, {"C", 0, C}, {"Left Ctrl", 0, 0}},
@@ -112,7 +114,8 @@ TEST_F(CxWindowAppTest, KeyEventsBecomeEngineKeyCodes)
         {"Backspace", {{"Backspace", 1, 0}, {"Backspace", 0, 0}}, {"down 8"}},
         {"Tab", {{"Tab", 1, 0}, {"Tab", 0, 0}}, {"down 9"}},
         {"a", {{"A", 1, 0}, {"text:a", 1, 0}, {"A", 0, 0}}, {"down 61", "up 41"}},
-        {"Shift+A", {{"Left Shift", 1, S}, {"A", 1, S}, {"text:A", 1, S}, {"A", 0, S}, {"Left Shift", 0, 0}},
+        {"Shift+A",
+         {{"Left Shift", 1, S}, {"A", 1, S}, {"text:A", 1, S}, {"A", 0, S}, {"Left Shift", 0, 0}},
          {"down 41", "up 41"}},
         {"Space", {{"Space", 1, 0}, {"text: ", 1, 0}, {"Space", 0, 0}}, {"down 20", "up 20"}},
         {"F1", {{"F1", 1, 0}, {"F1", 0, 0}}, {"down 101", "up 101"}},
@@ -130,7 +133,8 @@ TEST_F(CxWindowAppTest, KeyEventsBecomeEngineKeyCodes)
         {"Page Up", {{"PageUp", 1, 0}}, {"down 116"}},
         {"Page Down", {{"PageDown", 1, 0}}, {"down 117"}},
         {"Scroll Lock", {{"ScrollLock", 1, 0}}, {"down 118"}},
-        {"Alt+Left", {{"Left Alt", 1, A}, {"Left", 1, A}, {"Left", 0, A}, {"Left Alt", 0, 0}},
+        {"Alt+Left",
+         {{"Left Alt", 1, A}, {"Left", 1, A}, {"Left", 0, A}, {"Left Alt", 0, 0}},
          {"down 10000110", "up 10000110"}},
         {"Shift alone", {{"Left Shift", 1, S}, {"Left Shift", 0, 0}}, {}},
     };
@@ -171,11 +175,17 @@ TEST_F(CxWindowAppTest, MouseButtonsAndTheirFlags)
         bool input;
         std::vector<std::string> expect;
     } cases[] = {
-        {"plain", 0, "KivWindowTest", true,
+        {"plain",
+         0,
+         "KivWindowTest",
+         true,
          {"move 10,20 f0", "ldown 10,20 f1", "lup 10,20 f0", "ldown 10,20 f1", "lup 10,20 f0", "rdown 10,20 f2",
           "rup 10,20 f0", "mdown 10,20 f10", "mup 10,20 f0", "wheel2 10,20 f0", "wheel-1 10,20 f0"}},
         // Right as left (flag 4); double clicks only with flag 8.
-        {"right as left, double clicks", KIV_CFG_RIGHTASLEFT | KIV_CFG_DBLCLKS, "KivWindowDbl", true,
+        {"right as left, double clicks",
+         KIV_CFG_RIGHTASLEFT | KIV_CFG_DBLCLKS,
+         "KivWindowDbl",
+         true,
          {"move 10,20 f0", "ldown 10,20 f1", "lup 10,20 f0", "ldbl 10,20 f1", "lup 10,20 f0", "ldown 10,20 f2",
           "lup 10,20 f0", "mdown 10,20 f10", "mup 10,20 f0", "wheel2 10,20 f0", "wheel-1 10,20 f0"}},
         // Input disabled (state flag 8 clear): every mouse message is swallowed.

@@ -144,8 +144,7 @@ TEST_F(GamePathTest, ExpansionFormattingAndBackslashes)
     // Formatting stops at 255 characters.
     const std::string longName(400, 'n');
     EXPECT_EQ(BuildGamePath("%s", longName.c_str()).GetLength(), 255);
-    EXPECT_EQ(BuildGamePath("$CDPATH%s", longName.c_str()).GetLength(),
-              int(app.GetCDPath().GetLength() + 255 - 7));
+    EXPECT_EQ(BuildGamePath("$CDPATH%s", longName.c_str()).GetLength(), int(app.GetCDPath().GetLength() + 255 - 7));
 }
 
 } // namespace

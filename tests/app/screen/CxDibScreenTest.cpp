@@ -34,8 +34,11 @@ TEST_F(CxDibScreenTest, SectionRowsArePaddedToFourBytes)
 {
     struct Case {
         int32_t width, bpp, pitch, format;
-    } cases[] = {{3, 8, 4, KIV_PF_PALETTE}, {5, 16, 12, KIV_PF_555}, {3, 24, 12, KIV_PF_888},
-                 {5, 32, 20, KIV_PF_888},   {640, 16, 1280, KIV_PF_555}};
+    } cases[] = {{3, 8, 4, KIV_PF_PALETTE},
+                 {5, 16, 12, KIV_PF_555},
+                 {3, 24, 12, KIV_PF_888},
+                 {5, 32, 20, KIV_PF_888},
+                 {640, 16, 1280, KIV_PF_555}};
     g_nScreenPixelFormat = KIV_PF_565; // a 16-bit section is 5-5-5 whatever the screen runs in
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width * 100 + c.bpp);

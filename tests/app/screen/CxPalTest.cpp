@@ -38,9 +38,9 @@ TEST_F(CxOSPaletteTest, DefaultPaletteIsGreyRampWithStaticColoursInBgrOrder)
     struct Case {
         int index;
         uint8_t red, green, blue;
-    } cases[] = {{0, 0, 0, 0},         {1, 128, 0, 0},       {4, 0, 0, 128},     {8, 192, 220, 192},
+    } cases[] = {{0, 0, 0, 0},         {1, 128, 0, 0},       {4, 0, 0, 128},       {8, 192, 220, 192},
                  {9, 166, 202, 240},   {10, 10, 10, 10},     {100, 100, 100, 100}, {245, 245, 245, 245},
-                 {246, 255, 251, 240}, {247, 160, 160, 164}, {249, 255, 0, 0},   {252, 0, 0, 255},
+                 {246, 255, 251, 240}, {247, 160, 160, 164}, {249, 255, 0, 0},     {252, 0, 0, 255},
                  {255, 255, 255, 255}};
     const std::vector<PlatPaletteEntry> os = OSEntries(pal);
     ASSERT_EQ(os.size(), 256u);
@@ -64,9 +64,18 @@ TEST_F(CxOSPaletteTest, SystemPaletteFlagsFollowTheMode)
         int index;
         uint8_t flags;
     } cases[] = {
-        {0, 9, 0},   {0, 10, PLAT_PC_NOCOLLAPSE}, {0, 245, PLAT_PC_NOCOLLAPSE}, {0, 246, 0},
-        {1, 9, 0},   {1, 10, PLAT_PC_RESERVED},   {1, 244, PLAT_PC_RESERVED},   {1, 245, 0},
-        {2, 0, 2},   {2, 1, 3},                   {2, 100, 102},                {2, 255, 255},
+        {0, 9, 0},
+        {0, 10, PLAT_PC_NOCOLLAPSE},
+        {0, 245, PLAT_PC_NOCOLLAPSE},
+        {0, 246, 0},
+        {1, 9, 0},
+        {1, 10, PLAT_PC_RESERVED},
+        {1, 244, PLAT_PC_RESERVED},
+        {1, 245, 0},
+        {2, 0, 2},
+        {2, 1, 3},
+        {2, 100, 102},
+        {2, 255, 255},
         {3, 253, 255}, // bit 1 wins over bit 0
     };
     for (const Case& c : cases) {

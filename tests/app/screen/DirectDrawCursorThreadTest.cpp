@@ -28,8 +28,8 @@ TEST_F(CursorThreadTest, StartsWithTheBackSurfaceOnlyWhenTheSettingsAskForOne)
         bool running;
         int32_t kept;
     } cases[] = {
-        {1, 25, true, 25},  {1, 3, true, 3},     {1, 5000, true, 1000}, {1, 0, false, 0},
-        {1, -5, false, 0},  {0, 25, false, 0},   {-1, 25, false, 0}, // follows the absent app's flag
+        {1, 25, true, 25}, {1, 3, true, 3},   {1, 5000, true, 1000}, {1, 0, false, 0},
+        {1, -5, false, 0}, {0, 25, false, 0}, {-1, 25, false, 0}, // follows the absent app's flag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.use << " " << c.frequency);

@@ -18,10 +18,10 @@ namespace {
 
 // What one run pass saw.
 struct PassState {
-    bool live = false;       // the full-screen screen was live
-    int fullscreen = -1;     // the window was in desktop full screen
-    uint32_t pixel = 0;      // a pixel of the window's frame
-    int32_t backFormat = -1; // the back surface's pixel format
+    bool live = false;         // the full-screen screen was live
+    int fullscreen = -1;       // the window was in desktop full screen
+    uint32_t pixel = 0;        // a pixel of the window's frame
+    int32_t backFormat = -1;   // the back surface's pixel format
     uint32_t cursorTip = 0;    // the frame at the arrow's tip (200, 100)
     uint32_t cursorInside = 0; // and one pixel inside it
 };
@@ -147,8 +147,8 @@ TEST_F(DirectDrawSwitchTest, AFailedFullScreenSetUpGivesTheWindowScreenWithoutAR
         PlatDDTestCall call;
         int32_t count;
     } cases[] = {
-        {PLAT_DDTEST_LOADLIBRARY, -1},  {PLAT_DDTEST_CREATE, -1},        {PLAT_DDTEST_COOPERATIVELEVEL, -1},
-        {PLAT_DDTEST_DISPLAYMODE, -1},  {PLAT_DDTEST_CREATEPRIMARY, -1}, {PLAT_DDTEST_CREATESURFACE, -1},
+        {PLAT_DDTEST_LOADLIBRARY, -1}, {PLAT_DDTEST_CREATE, -1},        {PLAT_DDTEST_COOPERATIVELEVEL, -1},
+        {PLAT_DDTEST_DISPLAYMODE, -1}, {PLAT_DDTEST_CREATEPRIMARY, -1}, {PLAT_DDTEST_CREATESURFACE, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.call));

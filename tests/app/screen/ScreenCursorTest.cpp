@@ -17,8 +17,7 @@ namespace {
 using screentest::Rgb555;
 using surftest::Pixels;
 
-class ScreenCursorTest : public screentest::ScreenTest,
-                         public ::testing::WithParamInterface<int32_t> {
+class ScreenCursorTest : public screentest::ScreenTest, public ::testing::WithParamInterface<int32_t> {
 protected:
     // The window colour of a back-surface pixel.
     uint32_t Shown(uint32_t v) const
@@ -72,7 +71,7 @@ TEST_P(ScreenCursorTest, MovingCursorLeavesNoTrail)
     struct Step {
         int32_t x, y, type;
         bool unrelated; // present a far rectangle instead of the empty one
-    } steps[] = {{44, 31, 0, false}, {80, 70, 1, false}, {82, 72, 1, true},
+    } steps[] = {{44, 31, 0, false},  {80, 70, 1, false},  {82, 72, 1, true},
                  {-4, 100, 2, false}, {150, 110, 3, true}, {150, 110, 0, false}};
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << s.x << "," << s.y << " type " << s.type);

@@ -199,9 +199,8 @@ TEST_F(GameConsoleTest, UpAndDownWalkTheHistoryRound)
         int32_t key;
         const char* shown;
     };
-    const Step steps[] = {{KIV_KEY_UP, "c=3"},   {KIV_KEY_UP, "b=2"},   {KIV_KEY_DOWN, "c=3"},
-                          {KIV_KEY_DOWN, "a=1"}, {KIV_KEY_UP, "c=3"},   {KIV_KEY_UP, "b=2"},
-                          {KIV_KEY_UP, "a=1"},   {KIV_KEY_UP, "c=3"}};
+    const Step steps[] = {{KIV_KEY_UP, "c=3"}, {KIV_KEY_UP, "b=2"}, {KIV_KEY_DOWN, "c=3"}, {KIV_KEY_DOWN, "a=1"},
+                          {KIV_KEY_UP, "c=3"}, {KIV_KEY_UP, "b=2"}, {KIV_KEY_UP, "a=1"},   {KIV_KEY_UP, "c=3"}};
     int i = 0;
     for (const Step& step : steps) {
         DispatchKeyDown(step.key, 1);

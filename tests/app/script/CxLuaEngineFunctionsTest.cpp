@@ -120,7 +120,8 @@ TEST_F(LuaFunctionsTest, WithoutACurrentRoom)
     app.MakeRooms();
     ASSERT_EQ(engine.Create(KIV_LUA_STACK_DEFAULT), 0);
     RegisterLuaFunctions(engine);
-    EXPECT_EQ(Run("print(GetCurRoomID(), PeekRoom(), type(GetCurRoom())) ReloadRoom() PauseRoom()"), "-1    0    userdata");
+    EXPECT_EQ(Run("print(GetCurRoomID(), PeekRoom(), type(GetCurRoom())) ReloadRoom() PauseRoom()"),
+              "-1    0    userdata");
     const std::string error = Run("_G[\"Room::SetTimer\"](GetCurRoom(), 1, 100)");
     EXPECT_NE(error.find("bad argument #1 to `Room::SetTimer' (room expected)"), std::string::npos) << error;
     EXPECT_NE(Run("EraseSprite(nil)").find("(sprite expected)"), std::string::npos);
@@ -210,7 +211,8 @@ TEST_F(LuaFunctionsTest, RoomTimers)
     }
     EXPECT_EQ(room->GetTimerCount(), 3) << "the same id replaces its timer";
 
-    Run("local r = GetCurRoom() _G[\"Room::PauseTimer\"](r, 3) _G[\"Room::PauseTimer\"](r, 3) _G[\"Room::ResumeTimer\"](r, 3)");
+    Run("local r = GetCurRoom() _G[\"Room::PauseTimer\"](r, 3) _G[\"Room::PauseTimer\"](r, 3) "
+        "_G[\"Room::ResumeTimer\"](r, 3)");
     EXPECT_TRUE(room->FindTimer(3)->IsPaused());
     Run("_G[\"Room::ResumeTimer\"](GetCurRoom(), 3)");
     EXPECT_FALSE(room->FindTimer(3)->IsPaused());

@@ -154,10 +154,7 @@ TEST_F(Lua40Test, DobufferRunsExactlyTheBytes)
     EXPECT_STREQ(Kiv40_tostring(L, -1), "5");
 }
 
-int FailingHandler(lua_State* L)
-{
-    Kiv40_error(L, "handler fails");
-}
+int FailingHandler(lua_State* L) { Kiv40_error(L, "handler fails"); }
 
 TEST_F(Lua40Test, AnErrorInTheMessageHandlerIsErrerr)
 {
@@ -206,7 +203,8 @@ TEST_F(Lua40Test, UserTags)
         Kiv40_pushcclosure(L, f.fn, 0);
         Kiv40_setglobal(L, f.name);
     }
-    ASSERT_EQ(Kiv40_dostring(L, "return tostring(obj() == held), type(obj()), isobj(obj()), isobj({}), isobj(1)"), KIV40_OK);
+    ASSERT_EQ(Kiv40_dostring(L, "return tostring(obj() == held), type(obj()), isobj(obj()), isobj({}), isobj(1)"),
+              KIV40_OK);
     EXPECT_STREQ(Kiv40_tostring(L, 1), "true") << "the same pointer gives the same value";
     EXPECT_STREQ(Kiv40_tostring(L, 2), "userdata");
     EXPECT_STREQ(Kiv40_tostring(L, 3), "1");

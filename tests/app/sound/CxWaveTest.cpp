@@ -86,8 +86,8 @@ TEST_F(Wave, ReadsTheWaveInformationOfSyntheticFiles)
          12 + 12 + 8 + 16 + 8, 8000, 4, 2, 16, 1, 0},
         {"adpcm with fact", Riff({Chunk("fmt ", AdpcmFmt(1, 512)), Fact(1500), Chunk("data", Filler(1024))}), 0,
          12 + 8 + 20 + 12 + 8, 22050, 1024, 1500, 4, 1, 1},
-        {"adpcm without fact: whole blocks", Riff({Chunk("fmt ", AdpcmFmt(1, 512)), Chunk("data", Filler(600))}),
-         0, 12 + 8 + 20 + 8, 22050, 600, 2034, 4, 1, 1},
+        {"adpcm without fact: whole blocks", Riff({Chunk("fmt ", AdpcmFmt(1, 512)), Chunk("data", Filler(600))}), 0,
+         12 + 8 + 20 + 8, 22050, 600, 2034, 4, 1, 1},
         {"raw: 16-bit mono at 22000 Hz", Filler(11), KIV_SOUND_RAW, 0, 22000, 11, 5, 16, 1, 0},
     };
     for (const auto& c : cases) {
@@ -175,13 +175,22 @@ TEST_F(Wave, PlaysEachDataFormThroughTheMixer)
         std::vector<int16_t> mix; // at 22050 Hz, mono, volume 127
     } cases[] = {
         {"riff 16 mono", Pcm16Wav(22050, 1, {1000, -2000, 3000, -4000}), 0, 22050, {1000, -2000, 3000, -4000}},
-        {"riff 8 stereo mixed to mono", PcmWav(8, 2, Pcm8({128 + 10, 128 + 30, 128, 128 - 20})), 0, 22050,
+        {"riff 8 stereo mixed to mono",
+         PcmWav(8, 2, Pcm8({128 + 10, 128 + 30, 128, 128 - 20})),
+         0,
+         22050,
          {20 * 256, -10 * 256}},
         {"header-led 16 mono", header(1, 1, 22050, 2, words), KIV_SOUND_WAVEFORMAT, 22050, {1000, -2000, 3000, -4000}},
-        {"header-led 8 mono, tag 0", header(0, 1, 22050, 1, Pcm8({128 + 1, 128 - 1})), KIV_SOUND_WAVEFORMAT, 22050,
+        {"header-led 8 mono, tag 0",
+         header(0, 1, 22050, 1, Pcm8({128 + 1, 128 - 1})),
+         KIV_SOUND_WAVEFORMAT,
+         22050,
          {256, -256}},
         {"header-led 16 stereo", header(1, 2, 22050, 4, words), KIV_SOUND_WAVEFORMAT, 22050, {-500, -500}},
-        {"header-led 8 stereo", header(1, 2, 22050, 2, Pcm8({128 + 4, 128 + 2})), KIV_SOUND_WAVEFORMAT, 22050,
+        {"header-led 8 stereo",
+         header(1, 2, 22050, 2, Pcm8({128 + 4, 128 + 2})),
+         KIV_SOUND_WAVEFORMAT,
+         22050,
          {3 * 256}},
         {"header-led rate", header(1, 1, 11025, 2, words), KIV_SOUND_WAVEFORMAT, 11025, {}},
         {"raw", words, KIV_SOUND_RAW, 22000, {}},
@@ -330,7 +339,7 @@ TEST_F(Wave, AdpcmRoundTripKeepsTheSound)
         EXPECT_EQ(info.nADPCM, 1u);
         EXPECT_EQ(info.nBits, 4);
         EXPECT_EQ(info.nChannels, channels);
-        EXPECT_EQ(info.nSamples, 3000u); // from "fact"
+        EXPECT_EQ(info.nSamples, 3000u);          // from "fact"
         EXPECT_LT(info.nLength, original.size()); // about a quarter
         EXPECT_STREQ(wave.GetName(), "kept.wav");
 
@@ -371,7 +380,9 @@ TEST_F(Wave, ReverseReversesWholeFramesOverTheData)
         {"16 mono", PcmWav(16, 1, {1, 2, 3, 4, 5, 6}), 0, {5, 6, 3, 4, 1, 2}},
         {"16 stereo", PcmWav(16, 2, {1, 2, 3, 4, 5, 6, 7, 8}), 0, {5, 6, 7, 8, 1, 2, 3, 4}},
         // A partial frame at the end stays where it is.
-        {"16 stereo, partial frame", PcmWav(16, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 0,
+        {"16 stereo, partial frame",
+         PcmWav(16, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
+         0,
          {5, 6, 7, 8, 1, 2, 3, 4, 9, 10, 11}},
         {"raw", {1, 2, 3, 4, 5}, KIV_SOUND_RAW, {3, 4, 1, 2, 5}},
     };
@@ -418,8 +429,13 @@ TEST_F(Wave, TremoloScalesFramesByItsGainCurve)
         {"8-bit gain 1 at the crest", PcmWav(8, 1, {200, 100, 7}), 0.0f, float(halfPi), 1.0f, {200, 100, 7}, 1},
         {"8-bit gain 0 in the trough", PcmWav(8, 1, {200, 100, 7}), 0.0f, float(-halfPi), 1.0f, {0, 0, 0}, 1},
         // A quarter of the rate: sin = 0, 1, 0, -1 frame by frame, both channels alike.
-        {"8-bit stereo follows the frame", PcmWav(8, 2, {100, 200, 100, 200, 100, 200, 100, 200}, 8000), 2000.0f,
-         0.0f, 1.0f, {50, 100, 100, 200, 50, 100, 0, 0}, 1},
+        {"8-bit stereo follows the frame",
+         PcmWav(8, 2, {100, 200, 100, 200, 100, 200, 100, 200}, 8000),
+         2000.0f,
+         0.0f,
+         1.0f,
+         {50, 100, 100, 200, 50, 100, 0, 0},
+         1},
         // 16 bits: (sin + 1.2) * 0.4 * depth + (1 - depth); trough at depth 1: 0.08.
         {"16-bit trough", PcmWav(16, 1, Pcm16({10000, -10000})), 0.0f, float(-halfPi), 1.0f, Pcm16({800, -800}), 0},
         {"16-bit crest", PcmWav(16, 1, Pcm16({10000, -10000})), 0.0f, float(halfPi), 1.0f, Pcm16({8800, -8800}), 0},

@@ -41,7 +41,7 @@ public:
     bool m_bWithIds = false;
 };
 
-const CxPoint kInside(15, 15);  // screen points: the button lies at (10, 10), 20 x 10
+const CxPoint kInside(15, 15); // screen points: the button lies at (10, 10), 20 x 10
 const CxPoint kOutside(60, 60);
 
 class ButtonTest : public DisplayTest {
@@ -104,11 +104,8 @@ protected:
 
 // Codes sent for a change from the row's state to the column's ("-": no change).
 const char* const kTransitionCodes[5][5] = {
-    {"-", "1", "2", "1 2", "4"},
-    {"0", "-", "0 2", "2", "4"},
-    {"11", "1", "-", "1", "4"},
-    {"0", "11", "0", "-", "4"},
-    {"0", "1", "0 2", "1 2", "-"},
+    {"-", "1", "2", "1 2", "4"}, {"0", "-", "0 2", "2", "4"},   {"11", "1", "-", "1", "4"},
+    {"0", "11", "0", "-", "4"},  {"0", "1", "0 2", "1 2", "-"},
 };
 
 TEST_F(ButtonTest, EveryStateChangeSendsTheCodesOfTheTable)
@@ -179,7 +176,7 @@ const ScriptCase kScripts[] = {
 TEST_F(ButtonTest, EventScriptsGiveTheNotificationsOfEachClass)
 {
     for (const ScriptCase& c : kScripts) {
-        CxButton* b = c.kind == 'P' ? Add<CxButton>(10, 10, 7)
+        CxButton* b = c.kind == 'P'   ? Add<CxButton>(10, 10, 7)
                       : c.kind == 'R' ? static_cast<CxButton*>(Add<CxRadioButton>(10, 10, 7))
                                       : static_cast<CxButton*>(Add<CxCheckButton>(10, 10, 7));
         b->Detach();

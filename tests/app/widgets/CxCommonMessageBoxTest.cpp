@@ -134,10 +134,10 @@ TEST_F(MessageBoxTest, WideTextsMakeAWiderTallerBoxUpTo600By400)
         const char* rect;
         uint32_t textFlags;
     } const cases[] = {
-        {10, 163, "(20,145,619,334)", 128},   // 1304 pixels: 600 x 190, wrapped
-        {30, 20, "(200,165,439,314)", 36},    // the title sets the width: 240
-        {5, 74, "(24,165,615,314)", 128},     // 592 pixels: the text and its margin do not fit
-        {5, 2500, "(20,40,619,439)", 128},    // 20000 pixels: the height stops at 400
+        {10, 163, "(20,145,619,334)", 128}, // 1304 pixels: 600 x 190, wrapped
+        {30, 20, "(200,165,439,314)", 36},  // the title sets the width: 240
+        {5, 74, "(24,165,615,314)", 128},   // 592 pixels: the text and its margin do not fit
+        {5, 2500, "(20,40,619,439)", 128},  // 20000 pixels: the height stops at 400
     };
     for (const Case& c : cases) {
         m_pAnswerer->Next();
@@ -171,11 +171,13 @@ TEST_F(MessageBoxTest, InputQueuedBeforeTheBoxOpensIsDiscarded)
         const char* what;
         std::function<void()> push;
     } cases[] = {
-        {"a key", [hwnd] {
+        {"a key",
+         [hwnd] {
              PlatTestPushKey(hwnd, "Escape", 1, 0, 0);
              PlatTestPushKey(hwnd, "Escape", 0, 0, 0);
          }},
-        {"a click", [hwnd] {
+        {"a click",
+         [hwnd] {
              PlatTestPushMouseMotion(hwnd, 300, 240, 0);
              PlatTestPushMouseButton(hwnd, 1, 1, 1, 300, 240);
              PlatTestPushMouseButton(hwnd, 1, 0, 1, 300, 240);

@@ -97,7 +97,8 @@ TEST_F(EditTextTest, OnlyAllowedCharactersAreInserted)
 {
     CxEditText* f = Make();
     f->SetAllowedChars("0123456789\x01");
-    Type("a1b2\x01" "3");
+    Type("a1b2\x01"
+         "3");
     EXPECT_EQ(Text(), "123") << "control characters never go in";
     Keys({KIV_KEY_HOME, KIV_KEY_DELETE, KIV_KEY_RIGHT, 8, KIV_KEY_END, KIV_KEY_DELETE});
     EXPECT_EQ(Text(), "3");
@@ -120,11 +121,7 @@ TEST_F(EditTextTest, TheWindowFollowsTheCaret)
         int32_t key;
         int32_t caret, first;
     } steps[] = {
-        {KIV_KEY_END, 11, 1},
-        {KIV_KEY_LEFT, 10, 1},
-        {KIV_KEY_HOME, 0, 0},
-        {KIV_KEY_RIGHT, 1, 0},
-        {KIV_KEY_END, 11, 1},
+        {KIV_KEY_END, 11, 1}, {KIV_KEY_LEFT, 10, 1}, {KIV_KEY_HOME, 0, 0}, {KIV_KEY_RIGHT, 1, 0}, {KIV_KEY_END, 11, 1},
     };
     for (const auto& s : steps) {
         Keys({s.key});

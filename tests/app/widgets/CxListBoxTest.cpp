@@ -167,8 +167,8 @@ TEST_F(ListBoxTest, KeysMoveTheViewAndOthersGoToTheParent)
     CxListBox* b = Make(20);
     const struct {
         int32_t key, top;
-    } keys[] = {{KIV_KEY_END, 12}, {KIV_KEY_UP, 11}, {KIV_KEY_PAGEUP, 3}, {KIV_KEY_DOWN, 4},
-                {KIV_KEY_PAGEDOWN, 12}, {KIV_KEY_HOME, 0}};
+    } keys[] = {{KIV_KEY_END, 12}, {KIV_KEY_UP, 11},       {KIV_KEY_PAGEUP, 3},
+                {KIV_KEY_DOWN, 4}, {KIV_KEY_PAGEDOWN, 12}, {KIV_KEY_HOME, 0}};
     b->SetSelection(2);
     for (const auto& k : keys) {
         b->OnKeyDown(k.key, 0);
@@ -184,7 +184,7 @@ TEST_F(ListBoxTest, KeysMoveTheViewAndOthersGoToTheParent)
 TEST_F(ListBoxTest, AClickSelectsTheRowUnderThePointer)
 {
     CxListBox* b = Make(10);
-    b->SetTopIndex(5); // shows items 5 to 9
+    b->SetTopIndex(5);                         // shows items 5 to 9
     DispatchLButtonDown(0, CxPoint(200, 200)); // off the list box
     DispatchLButtonDown(0, CxPoint(15, 10 + 30));
     EXPECT_EQ(b->GetSelection(), 7);
@@ -203,11 +203,11 @@ TEST_F(ListBoxTest, AClickSelectsTheRowUnderThePointer)
 TEST_F(ListBoxTest, TheSelectedSpriteGetsTheHighlightOfItsImage)
 {
     CxListBox* b = Make(0);
-    b->AppendItem(Item(0));                  // 16-bit, no key: blue added
+    b->AppendItem(Item(0)); // 16-bit, no key: blue added
     CxSprite* keyed = Item(1);
     keyed->SetColorKey(0);
-    b->AppendItem(keyed);                    // 16-bit, keyed: key pixels dark blue
-    b->AppendItem(Item(2, 20, 3, 8));        // 8-bit: key pixels index 252
+    b->AppendItem(keyed);             // 16-bit, keyed: key pixels dark blue
+    b->AppendItem(Item(2, 20, 3, 8)); // 8-bit: key pixels index 252
     const struct {
         int32_t op, a, b, c;
     } expect[] = {{BLTFX_ADDRGB, 0, 0, 60},

@@ -115,15 +115,12 @@ struct ThumbCase {
 };
 
 const ThumbCase kThumbs[] = {
-    {false, 0, 127, 0, 0, 16},
-    {false, 0, 127, 64, 64, 95}, // 16 + 158 * 64 / 127
+    {false, 0, 127, 0, 0, 16},      {false, 0, 127, 64, 64, 95}, // 16 + 158 * 64 / 127
     {false, 0, 127, 127, 127, 173}, // the formula's 174 is held left of the increment button
-    {false, 0, 127, 200, 127, 173},
-    {false, 0, 127, -5, 0, 16},
+    {false, 0, 127, 200, 127, 173}, {false, 0, 127, -5, 0, 16},
     {false, 10, 20, 15, 15, 95}, // 16 + 158 * 5 / 10 = 95
-    {false, 5, 5, 9, 5, 16}, // a single position keeps the thumb at the track's start
-    {true, 0, 127, 64, 64, 95},
-    {true, 0, 127, 127, 127, 173},
+    {false, 5, 5, 9, 5, 16},     // a single position keeps the thumb at the track's start
+    {true, 0, 127, 64, 64, 95},     {true, 0, 127, 127, 127, 173},
     {true, 5, 5, 5, 5, 16},
 };
 
@@ -198,7 +195,7 @@ TEST_F(ScrollBarTest, HoldingAnArrowStepsAtOnceThenRepeatsAfterTheDelay)
     EXPECT_EQ(parent.Take(), "");
     EXPECT_EQ(b->GetMode(), KIV_SB_IDLE);
 
-    DispatchMouseMove(0, At(5, 8)); // the pointer leaves the hovered increment button
+    DispatchMouseMove(0, At(5, 8));   // the pointer leaves the hovered increment button
     DispatchLButtonDown(0, At(5, 8)); // the decrement button
     Passes(5);
     DispatchLButtonUp(0, At(5, 8));
@@ -234,7 +231,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbFollowsThePointerAlsoOffTheBar)
     EXPECT_EQ(parent.Take(), "");
     Passes(6);
     EXPECT_EQ(parent.Take(), "") << "a drag does not repeat";
-    DispatchMouseMove(0, At(100, 8)); // (100 - 16) * 128 / 168 = 64
+    DispatchMouseMove(0, At(100, 8));  // (100 - 16) * 128 / 168 = 64
     DispatchMouseMove(0, At(100, 80)); // held: off the bar still maps along it
     DispatchMouseMove(0, At(-50, 80));
     EXPECT_EQ(parent.Take(), "64 0");

@@ -174,10 +174,18 @@ TEST_F(GameRulesTest, EveryKeyOfTheTablesIsRead)
             const std::string section = table.level ? "Level1" : row.pszSection;
             std::string value;
             switch (row.type) {
-            case DRIFT_RULE_INT: value = "3"; break;
-            case DRIFT_RULE_FLOAT: value = "2.5"; break;
-            case DRIFT_RULE_TEXT: value = "word"; break;
-            case DRIFT_RULE_FLAG: value = row.pszTrue; break;
+            case DRIFT_RULE_INT:
+                value = "3";
+                break;
+            case DRIFT_RULE_FLOAT:
+                value = "2.5";
+                break;
+            case DRIFT_RULE_TEXT:
+                value = "word";
+                break;
+            case DRIFT_RULE_FLAG:
+                value = row.pszTrue;
+                break;
             }
             if (std::strcmp(row.pszKey, "Levels") == 0)
                 value = "1";
@@ -195,10 +203,18 @@ TEST_F(GameRulesTest, EveryKeyOfTheTablesIsRead)
                 return *reinterpret_cast<int32_t*>(base + row.offset);
             };
             switch (row.type) {
-            case DRIFT_RULE_INT: EXPECT_EQ(number(), std::strcmp(row.pszKey, "Levels") ? 3 : 1) << row.pszKey; break;
-            case DRIFT_RULE_FLOAT: EXPECT_EQ(number(), 2.5) << row.pszKey; break;
-            case DRIFT_RULE_TEXT: EXPECT_EQ(text(), "word") << row.pszKey; break;
-            case DRIFT_RULE_FLAG: EXPECT_EQ(number(), 1) << row.pszKey; break;
+            case DRIFT_RULE_INT:
+                EXPECT_EQ(number(), std::strcmp(row.pszKey, "Levels") ? 3 : 1) << row.pszKey;
+                break;
+            case DRIFT_RULE_FLOAT:
+                EXPECT_EQ(number(), 2.5) << row.pszKey;
+                break;
+            case DRIFT_RULE_TEXT:
+                EXPECT_EQ(text(), "word") << row.pszKey;
+                break;
+            case DRIFT_RULE_FLAG:
+                EXPECT_EQ(number(), 1) << row.pszKey;
+                break;
             }
             if (table.level)
                 continue; // [Defaults] stays: the level's own key is gone with the next file

@@ -159,8 +159,7 @@ TEST_F(HighScoreFileTest, AShortFileIsAReadErrorAndKeepsTheBytesItHad)
 
     ASSERT_EQ(table.Insert(450), 1);
     ASSERT_EQ(table.Save(), 0);
-    EXPECT_EQ(kivtest::ReadBytes(Path()),
-              Table({{"Ann", 500}, {"Bob", 450}, {"Bob", 400}, {std::string("Cid"), 0}}));
+    EXPECT_EQ(kivtest::ReadBytes(Path()), Table({{"Ann", 500}, {"Bob", 450}, {"Bob", 400}, {std::string("Cid"), 0}}));
 }
 
 TEST_F(HighScoreFileTest, AFileThatCannotBeReadIsNeverWrittenOver)
@@ -262,8 +261,7 @@ TEST_F(HighScoreFileTest, AReadOnlyInstallFolderUsesTheUserDataFolder)
         // Without XDG_DATA_HOME (or with a relative one) the folder is under HOME.
         ScopedEnv noXdg("XDG_DATA_HOME", "relative/path");
         ScopedEnv home("HOME", (m_folder / "home").c_str());
-        EXPECT_EQ(std::string(HighScoreFile::ScoreFolder(readOnly.c_str())),
-                  m_folder / "home/.local/share/driftfall/");
+        EXPECT_EQ(std::string(HighScoreFile::ScoreFolder(readOnly.c_str())), m_folder / "home/.local/share/driftfall/");
     }
     fs::permissions(install, fs::perms::owner_all);
 }

@@ -26,15 +26,9 @@ struct ExpandCase {
 };
 
 const ExpandCase kExpandCases[] = {
-    {"Both", "10, 20", false},
-    {"Nested", "<10, 20>", false},
-    {"Missing", "ab", false},
-    {"Plain", "1, 2", false},
-    {"Absent", "default", false},
-    {"Cycle", "default", true},
-    {"Grows", "default", true},
-    {"Stray", "default", true},
-    {"Unclosed", "default", true},
+    {"Both", "10, 20", false},    {"Nested", "<10, 20>", false}, {"Missing", "ab", false},
+    {"Plain", "1, 2", false},     {"Absent", "default", false},  {"Cycle", "default", true},
+    {"Grows", "default", true},   {"Stray", "default", true},    {"Unclosed", "default", true},
     {"NoParen", "default", true},
 };
 

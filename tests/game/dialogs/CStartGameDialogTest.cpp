@@ -54,8 +54,8 @@ protected:
 
 TEST_F(CStartGameDialogTest, TableFollowsTheHighScoreFile)
 {
-    const std::string whole = Record("Ann", 5120) + Record("Bob", 3400) + Record("Cid", 2210) + Record("Dee", 900) +
-                              Record("Eve", 12);
+    const std::string whole =
+        Record("Ann", 5120) + Record("Bob", 3400) + Record("Cid", 2210) + Record("Dee", 900) + Record("Eve", 12);
     const struct {
         const char* what;
         const char* bytes; // null: no file

@@ -84,10 +84,9 @@ TEST_F(GameDialogTest, YesNoKeyTable)
         int32_t answer; // after an earlier yes
         bool ends, toParent;
     } const cases[] = {
-        {'Y', 1, true, false},        {'y', 1, true, false},        {'N', 0, true, false},
-        {'n', 0, true, false},        {27, 0, true, false},         {13, 1, false, true},
-        {0x10000051, 1, true, false}, {0x10000071, 1, true, false}, {0x10000104, 1, true, false},
-        {'x', 1, false, true},
+        {'Y', 1, true, false},        {'y', 1, true, false}, {'N', 0, true, false},        {'n', 0, true, false},
+        {27, 0, true, false},         {13, 1, false, true},  {0x10000051, 1, true, false}, {0x10000071, 1, true, false},
+        {0x10000104, 1, true, false}, {'x', 1, false, true},
     };
     apptest::Recorder room;
     room.Create(0, 0, 640, 480, g_pRootObject, 9);

@@ -94,9 +94,12 @@ TEST_F(ColoredBallTest, SetupByKind)
         float radius;
         bool shared;
     } cases[] = {
-        {BALL_WHITE, 0, BALL_KIND_NORMAL, 20, true},        {BALL_RED, 0, BALL_KIND_NORMAL, 20, true},
-        {BALL_END, 0, BALL_KIND_END, 20, true},             {BALL_END, 1, BALL_KIND_LARGE_END, 45, false},
-        {BALL_GREEN, 1, BALL_KIND_COLOR_REMOVE, 27, false}, {BALL_EARTHQUAKE, 1, BALL_KIND_EARTHQUAKE, 27, false},
+        {BALL_WHITE, 0, BALL_KIND_NORMAL, 20, true},
+        {BALL_RED, 0, BALL_KIND_NORMAL, 20, true},
+        {BALL_END, 0, BALL_KIND_END, 20, true},
+        {BALL_END, 1, BALL_KIND_LARGE_END, 45, false},
+        {BALL_GREEN, 1, BALL_KIND_COLOR_REMOVE, 27, false},
+        {BALL_EARTHQUAKE, 1, BALL_KIND_EARTHQUAKE, 27, false},
     };
     for (const auto& c : cases) {
         ColoredBall ball;
@@ -166,9 +169,8 @@ TEST_F(ColoredBallTest, FreezeAndThaw)
         int32_t color;
         int large;
         bool freezes;
-    } cases[] = {{BALL_WHITE, 0, true},  {BALL_RED, 0, true},      {BALL_END, 0, false},
-                 {BALL_END, 1, false},   {BALL_BLUE, 1, false},    {BALL_EARTHQUAKE, 1, false},
-                 {BALL_EARTHQUAKE, 0, false}};
+    } cases[] = {{BALL_WHITE, 0, true}, {BALL_RED, 0, true},         {BALL_END, 0, false},       {BALL_END, 1, false},
+                 {BALL_BLUE, 1, false}, {BALL_EARTHQUAKE, 1, false}, {BALL_EARTHQUAKE, 0, false}};
     for (const auto& c : cases) {
         ColoredBall ball;
         ball.Setup(50, 50, 2, 3, 1, c.color, c.large);
@@ -216,10 +218,10 @@ TEST(ColoredBallTables, NamesAndPaletteIndices)
         const char* rock;
         int32_t palette;
     } cases[] = {
-        {0, "white", "white", 255}, {1, "blue", "blue", 252},  {2, "green", "green", 250},
-        {3, "yellow", "yellow", 251}, {4, "red", "red", 249},  {5, "end", "black", 0},
-        {6, "eq", "white", 0},      {7, "", "", 0},           {-1, "", "", 0},
-        {0x7FFF, "", "", 0},        {-32768, "", "", 0},
+        {0, "white", "white", 255},   {1, "blue", "blue", 252}, {2, "green", "green", 250},
+        {3, "yellow", "yellow", 251}, {4, "red", "red", 249},   {5, "end", "black", 0},
+        {6, "eq", "white", 0},        {7, "", "", 0},           {-1, "", "", 0},
+        {0x7FFF, "", "", 0},          {-32768, "", "", 0},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(GetBallColorName(c.color), c.ball) << c.color;

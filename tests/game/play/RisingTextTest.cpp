@@ -55,7 +55,7 @@ TEST_F(RisingTextTest, ATextRisesItsDistanceAtItsSpeedAndIsDoneWhenItArrives)
 {
     struct Case {
         const char* name;
-        int32_t rise, speed;       // as given to Init
+        int32_t rise, speed;         // as given to Init
         int32_t wideRise, wideSpeed; // the program-wide values
         int32_t endY;
         uint32_t ms; // distance / speed

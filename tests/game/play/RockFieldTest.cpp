@@ -32,9 +32,9 @@ std::string Targa(int w, int h, uint8_t red, uint8_t green)
     t[17] = 0x20;
     for (int i = 0; i < w * h; i++) {
         const bool key = i == 0;
-        t += char(key ? 255 : 0);      // blue
-        t += char(key ? 0 : green);    // green
-        t += char(key ? 255 : red);    // red
+        t += char(key ? 255 : 0);   // blue
+        t += char(key ? 0 : green); // green
+        t += char(key ? 255 : red); // red
     }
     return t;
 }
@@ -56,8 +56,8 @@ protected:
         std::filesystem::create_directories(m_folder / "Game/RES");
         for (int c = 0; c < 6; c++)
             for (int v = 1; v <= 2; v++)
-                kivtest::WriteBytes(m_folder / ("Game/RES/" + std::string(kNames[c]) + "rock" + std::to_string(v) +
-                                                ".tga"),
+                kivtest::WriteBytes(m_folder /
+                                        ("Game/RES/" + std::string(kNames[c]) + "rock" + std::to_string(v) + ".tga"),
                                     Targa(v == 1 ? 10 : 8, v == 1 ? 10 : 8, uint8_t(c * 30 + 1), uint8_t(v * 40)));
         app.reset(new InstallApp(m_folder / "Game"));
         RegisterImageFilter(".tga", LoadTarga, nullptr);

@@ -62,8 +62,8 @@ struct BuildCase {
 
 const BuildCase kBuildCases[] = {
     {"Chain", "(10,20)-(13,24)L5 (13,24)-(13,34)L10 "}, // the start (0, 10) plus the origin (10, 10)
-    {"Gap", "(10,10)-(20,10)L10 "},                      // Coords4 after a missing Coords3 is not read
-    {"Point", "(10,10)-(20,10)L10 "},                    // the repeated vertex gives no edge
+    {"Gap", "(10,10)-(20,10)L10 "},                     // Coords4 after a missing Coords3 is not read
+    {"Point", "(10,10)-(20,10)L10 "},                   // the repeated vertex gives no edge
     {"Empty", ""},
 };
 

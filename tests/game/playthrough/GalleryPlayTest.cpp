@@ -109,13 +109,13 @@ TEST(PlayGallery, Gallery)
     const struct {
         int32_t mode;
         uint32_t seed;
-        int clickEvery; // ticks between the bot's clicks
+        int clickEvery;   // ticks between the bot's clicks
         const char* last; // the game's last picture
     } games[] = {
         {0, 7, 5, "10-cascade.ppm"},       // a quick Classic player filling the meter: the "DRIFTFALL!!" cascade
         {1, 9, 5, "14-frozen-debris.ppm"}, // Puzzle: frozen balls from the start, debris of every cleared group
         {2, 5, 5, "11-end-level.ppm"},     // a Tactics meter win
-        {0, 3, 150, "12-game-over.ppm"}}; // a slow player losing a Classic game with points
+        {0, 3, 150, "12-game-over.ppm"}};  // a slow player losing a Classic game with points
     for (const auto& game : games) {
         PlayDriver::Options o;
         o.mode = game.mode;
@@ -143,9 +143,8 @@ TEST(PlayGallery, Gallery)
         d->App()->RemoveLoopCallback(GalleryPass);
         g_gallery.driver = nullptr;
     }
-    for (const char* name :
-         {"09-playfield.ppm", "10-cascade.ppm", "11-end-level.ppm", "12-game-over.ppm", "13-fade.ppm",
-                              "14-frozen-debris.ppm"})
+    for (const char* name : {"09-playfield.ppm", "10-cascade.ppm", "11-end-level.ppm", "12-game-over.ppm",
+                             "13-fade.ppm", "14-frozen-debris.ppm"})
         EXPECT_EQ(g_gallery.taken.count(name), 1u) << name;
 }
 

@@ -142,9 +142,8 @@ TEST(Playthrough, TacticsMeterWinPaysOneCascadeBonus)
             points = d->Room()->GetLevelPoints();
             score = e.score;
         }
-        return playtest::DialogReply{e.kind == playtest::DLG_GAME_OVER ? playtest::DialogReply::NAME
-                                                                       : playtest::DialogReply::OK,
-                                     "Bot"};
+        return playtest::DialogReply{
+            e.kind == playtest::DLG_GAME_OVER ? playtest::DialogReply::NAME : playtest::DialogReply::OK, "Bot"};
     });
     const LevelResult r = d->PlayLevel(kFiveMinutes);
     ASSERT_EQ(r.outcome, playtest::LEVEL_WON) << d->Failure();

@@ -75,8 +75,8 @@ TEST(Tuning, DISABLED_EveryShippedLevel)
             d.Reseed(o.seed + static_cast<uint32_t>(level));
             d.BeginLevel(level);
             const LevelResult idle = d.PlayLevel(kIdleLimit, false);
-            const bool holds = bot.outcome == playtest::LEVEL_WON && bot.firstWinTick != 0 &&
-                               bot.firstWinTick != 1 && idle.outcome == playtest::LEVEL_LOST;
+            const bool holds = bot.outcome == playtest::LEVEL_WON && bot.firstWinTick != 0 && bot.firstWinTick != 1 &&
+                               idle.outcome == playtest::LEVEL_LOST;
             failures += holds ? 0 : 1;
             std::printf("%-8s %5d  %-10s %6lld %8d  %-10s %6lld  %s\n", GetGameModeName(mode), level,
                         playtest::LevelOutcomeName(bot.outcome), static_cast<long long>(bot.ticks), bot.firstWinTick,

@@ -99,9 +99,11 @@ protected:
 };
 
 // Three whites in a row (touching), one far white, and a blue beside them.
-const std::vector<BallPlace> kRow = {
-    {BALL_WHITE, 300, 500, 0, 0}, {BALL_WHITE, 340, 500, 0, 0}, {BALL_WHITE, 380, 500, 0, 0},
-    {BALL_WHITE, 600, 300, 0, 0}, {BALL_BLUE, 300, 460, 0, 0}};
+const std::vector<BallPlace> kRow = {{BALL_WHITE, 300, 500, 0, 0},
+                                     {BALL_WHITE, 340, 500, 0, 0},
+                                     {BALL_WHITE, 380, 500, 0, 0},
+                                     {BALL_WHITE, 600, 300, 0, 0},
+                                     {BALL_BLUE, 300, 460, 0, 0}};
 const std::vector<BallPlace> kPair = {{BALL_WHITE, 300, 500, 0, 0}, {BALL_WHITE, 340, 500, 0, 0}};
 const std::vector<BallPlace> kFrozenFirst = {
     {BALL_WHITE, 300, 500, 0, 1}, {BALL_WHITE, 340, 500, 0, 0}, {BALL_WHITE, 380, 500, 0, 0}};
@@ -423,4 +425,3 @@ TEST_F(RoomPlayTest, TheLostSequenceFreezesTheFieldThenEndsTheLevel)
 }
 
 } // namespace
-

@@ -68,7 +68,9 @@ TEST_F(CGameRoomTest, ConstructionBuildsButtonsAndScore)
     const struct {
         int32_t button;
         int32_t x, y;
-    } places[] = {{DRIFT_BTN_PAUSE, 68, 425}, {DRIFT_BTN_HELP, 102, 424}, {DRIFT_BTN_NEW_GAME, 26, 377},
+    } places[] = {{DRIFT_BTN_PAUSE, 68, 425},
+                  {DRIFT_BTN_HELP, 102, 424},
+                  {DRIFT_BTN_NEW_GAME, 26, 377},
                   {DRIFT_BTN_MENU, 32, 424}};
     for (const auto& p : places) {
         CxButton& b = room.GetButton(p.button);
@@ -213,7 +215,8 @@ TEST_F(CGameRoomTest, TheTickWaitsForItsTimerAndThePauseHoldsTheReadyTime)
         uint32_t advance;
         int32_t state;
         const char* text;
-    } steps[] = {{40, DRIFT_PLAY_READY, "Ready?"}, {1400, DRIFT_PLAY_READY, "Ready?"}, {100, DRIFT_PLAY_PLAYING, "Go!"}};
+    } steps[] = {
+        {40, DRIFT_PLAY_READY, "Ready?"}, {1400, DRIFT_PLAY_READY, "Ready?"}, {100, DRIFT_PLAY_PLAYING, "Go!"}};
     for (const auto& step : steps) {
         PlatAdvanceTestClock(step.advance);
         room->OnUpdate();
@@ -234,4 +237,3 @@ TEST_F(CGameRoomTest, TheTickWaitsForItsTimerAndThePauseHoldsTheReadyTime)
 }
 
 } // namespace
-

@@ -380,7 +380,13 @@ TEST_F(CMainMenuTest, SkyStepsByItsFrequencyAndStandsStillWithoutOne)
 
 TEST_F(CMainMenuTest, DisplayRestartFromTheOptionsSkipsTheTitleAndOpensTheOptionsWithoutAFade)
 {
-    enum { kWaitMenu, kWaitOptions, kRestarting, kSecondRun, kDone } step = kWaitMenu;
+    enum {
+        kWaitMenu,
+        kWaitOptions,
+        kRestarting,
+        kSecondRun,
+        kDone
+    } step = kWaitMenu;
     bool titleInSecondRun = false, fadeInSecondRun = false, fullScreen = false;
     CxPoint optionsAt(-1, -1);
     m_pApp->m_onFrame = [&] {
@@ -438,8 +444,8 @@ TEST_F(CMainMenuTest, Gallery)
     if (!dir)
         GTEST_SKIP() << "DRIFT_GALLERY_DIR is not set";
     const std::string out = std::string(dir) + "/";
-    const std::string table = Record("Ann", 5120) + Record("Bob", 3400) + Record("Cid", 2210) + Record("Dee", 900) +
-                              Record("Eve", 12);
+    const std::string table =
+        Record("Ann", 5120) + Record("Bob", 3400) + Record("Cid", 2210) + Record("Dee", 900) + Record("Eve", 12);
     for (const char* mode : {"Classic", "Puzzle", "Tactics"})
         kivtest::WriteBytes(m_folder / (std::string(mode) + ".dat"), table);
     std::string modalShot; // the picture to take inside the next modal loop
