@@ -56,6 +56,67 @@ void UnitFrom(float dx, float dy, float dist, float& ux, float& uy)
     }
 }
 
+// Moves the centre to (nx, ny) unless the straight path crosses an edge; then it
+// stops halfway to the first edge crossed, still on its own side, and the next edge
+// test pushes it back out.  A ball pressed into an edge by others or kicked into it
+// faster than its radius per sub-step so never passes the edge.
+const float kJointSlack = 0.05f; // an edge's ends reach this far, so joints are closed
+
+bool Crosses(const RigidLineBody& l, float ax, float ay, float bx, float by, float& t)
+{
+    const float L = l.length;
+    if (!(L > 0.0f))
+        return false;
+    if (std::max(ax, bx) < std::min(l.x1, l.x2) - kJointSlack ||
+        std::min(ax, bx) > std::max(l.x1, l.x2) + kJointSlack ||
+        std::max(ay, by) < std::min(l.y1, l.y2) - kJointSlack || std::min(ay, by) > std::max(l.y1, l.y2) + kJointSlack)
+        return false;
+    const float dx = (l.x2 - l.x1) / L;
+    const float dy = (l.y2 - l.y1) / L;
+    const float nx = dy, ny = -dx;
+    const float sa = (ax - l.x1) * nx + (ay - l.y1) * ny;
+    const float sb = (bx - l.x1) * nx + (by - l.y1) * ny;
+    if (!((sa > 0.0f && sb <= 0.0f) || (sa < 0.0f && sb >= 0.0f)))
+        return false;
+    t = sa / (sa - sb);
+    const float cx = ax + t * (bx - ax) - l.x1;
+    const float cy = ay + t * (by - ay) - l.y1;
+    const float q = cx * dx + cy * dy;
+    return q >= -kJointSlack && q <= L + kJointSlack;
+}
+
+// The smallest fraction of the path at which it crosses an edge; 1 when none.
+float FirstCrossing(const DiscretePhysics& w, float ax, float ay, float bx, float by)
+{
+    float first = 1.0f;
+    bool any = false;
+    for (CxListNode<RigidLineBody*>* n = w.m_Lines.GetHead(); n; n = n->m_pNext) {
+        float t;
+        if (Crosses(*n->m_Data, ax, ay, bx, by, t) && (!any || t < first)) {
+            first = t;
+            any = true;
+        }
+    }
+    return any ? first : 2.0f;
+}
+
+void MoveTo(const DiscretePhysics& w, SphereBody& b, float nx, float ny)
+{
+    const float t = FirstCrossing(w, b.x, b.y, nx, ny);
+    if (t > 1.0f) {
+        b.x = nx;
+        b.y = ny;
+        return;
+    }
+    const float h = 0.5f * t;
+    const float hx = b.x + h * (nx - b.x);
+    const float hy = b.y + h * (ny - b.y);
+    if (FirstCrossing(w, b.x, b.y, hx, hy) > 1.0f) {
+        b.x = hx;
+        b.y = hy;
+    } // else: too close to the edge to move safely; the centre stays
+}
+
 // On one axis: the centre cannot reach the segment's extent.
 bool OutOfReach(float c, float reach, float p1, float p2)
 {
@@ -83,8 +144,7 @@ int CollidePoint(const DiscretePhysics& w, SphereBody& a, float ex, float ey, Cx
         point.mass = 0.0f;
         if (ShouldYield(w, a, point)) {
             const float p = a.radius - dist;
-            a.x = a.x + p * ux;
-            a.y = a.y + p * uy;
+            MoveTo(w, a, a.x + p * ux, a.y + p * uy);
         }
         const float vn = a.vx * ux + a.vy * uy;
         if (vn <= 0.0f) {
@@ -151,13 +211,10 @@ int CollideSpheres(const DiscretePhysics& world, SphereBody& a, SphereBody& b, C
     const float bt = b.vx * tx + b.vy * ty;
     const float p = R - dist;
 
-    if (ShouldYield(world, a, b)) {
-        a.x = a.x + p * ux;
-        a.y = a.y + p * uy;
-    } else {
-        b.x = b.x - p * ux;
-        b.y = b.y - p * uy;
-    }
+    if (ShouldYield(world, a, b))
+        MoveTo(world, a, a.x + p * ux, a.y + p * uy);
+    else
+        MoveTo(world, b, b.x - p * ux, b.y - p * uy);
 
     if (an <= bn) {
         float an2 = DampNormal(world, an);
@@ -221,8 +278,7 @@ int CollideLine(const DiscretePhysics& world, SphereBody& a, const RigidLineBody
     if (q >= 0.0f && q <= L) {
         if (s <= a.radius) {
             const float p = a.radius - s;
-            a.x = a.x + p * nx;
-            a.y = a.y + p * ny;
+            MoveTo(world, a, a.x + p * nx, a.y + p * ny);
             const float vn = a.vx * nx + a.vy * ny;
             if (!(world.m_bOneSided && vn > 0.0f)) {
                 const float vd = a.vx * dx + a.vy * dy;
@@ -352,8 +408,7 @@ void DiscretePhysics::Integrate(float dt)
         SphereBody& s = *n->m_Data;
         if (!s.IsSimulated() || (m_bResting && s.IsResting()))
             continue;
-        s.x = s.x + dt * s.vx;
-        s.y = s.y + dt * s.vy;
+        MoveTo(*this, s, s.x + dt * s.vx, s.y + dt * s.vy);
         if (m_bContactGravity && (s.flags & SPHERE_TOUCHING)) {
             s.vy = s.vy + kContactGravity * m_fGravity * dt;
             s.flags &= ~SPHERE_TOUCHING;
