@@ -253,8 +253,7 @@ int CollideSpheres(const DiscretePhysics& world, SphereBody& a, SphereBody& b, C
 int CollideLine(const DiscretePhysics& world, SphereBody& a, const RigidLineBody& line, CxVector& normal)
 {
     const float reach = a.radius + kContactMargin;
-    if (world.m_bBoxTest &&
-        (OutOfReach(a.x, reach, line.x1, line.x2) || OutOfReach(a.y, reach, line.y1, line.y2)))
+    if (world.m_bBoxTest && (OutOfReach(a.x, reach, line.x1, line.x2) || OutOfReach(a.y, reach, line.y1, line.y2)))
         return 0;
     const float L = line.length;
     if (!(L > 0.0f))
@@ -282,9 +281,8 @@ int CollideLine(const DiscretePhysics& world, SphereBody& a, const RigidLineBody
             const float vn = a.vx * nx + a.vy * ny;
             if (!(world.m_bOneSided && vn > 0.0f)) {
                 const float vd = a.vx * dx + a.vy * dy;
-                const float vn2 =
-                    (vn >= -world.m_fDeadZone ? vn * world.m_fDeadZoneFactor : vn + world.m_fDeadZone) *
-                    world.m_fRestitution;
+                const float vn2 = (vn >= -world.m_fDeadZone ? vn * world.m_fDeadZoneFactor : vn + world.m_fDeadZone) *
+                                  world.m_fRestitution;
                 a.vx = kTangentKeep * vd * dx - vn2 * nx;
                 a.vy = kTangentKeep * vd * dy - vn2 * ny;
             }
@@ -300,9 +298,18 @@ int CollideLine(const DiscretePhysics& world, SphereBody& a, const RigidLineBody
 }
 
 DiscretePhysics::DiscretePhysics()
-    : m_fSpeedCap(PHYSICS_NO_SPEED_CAP), m_fGravity(1.0f), m_fRestitution(0.0f), m_fDamping(1.0f),
-      m_fDeadZone(0.0f), m_fDeadZoneFactor(0.0f), m_bResting(0), m_bContactGravity(0), m_bHigherYields(1),
-      m_bBoxTest(1), m_bOneSided(1), m_bMassImpulse(1)
+    : m_fSpeedCap(PHYSICS_NO_SPEED_CAP),
+      m_fGravity(1.0f),
+      m_fRestitution(0.0f),
+      m_fDamping(1.0f),
+      m_fDeadZone(0.0f),
+      m_fDeadZoneFactor(0.0f),
+      m_bResting(0),
+      m_bContactGravity(0),
+      m_bHigherYields(1),
+      m_bBoxTest(1),
+      m_bOneSided(1),
+      m_bMassImpulse(1)
 {
     SetPhase(g_PlayPhysics);
 }

@@ -57,10 +57,10 @@ public:
     float m_fDeadZoneFactor; // f
     int m_bResting;
     int m_bContactGravity;
-    int m_bHigherYields;  // the higher body is moved out of an overlap
-    int m_bBoxTest;       // edges out of reach by their bounding box are skipped
-    int m_bOneSided;      // an edge answers only a body moving into it
-    int m_bMassImpulse;   // sphere pairs exchange momentum by mass
+    int m_bHigherYields; // the higher body is moved out of an overlap
+    int m_bBoxTest;      // edges out of reach by their bounding box are skipped
+    int m_bOneSided;     // an edge answers only a body moving into it
+    int m_bMassImpulse;  // sphere pairs exchange momentum by mass
 
 private:
     // Tests one sphere against every edge and sphere, then its resting state.

@@ -60,9 +60,8 @@ TEST(EdgeNeverPassedTest, StruckBallStaysInsideTheWall)
         w.m_fSpeedCap = 30.0f;
         const float th = static_cast<float>(c.degrees) * 3.14159265f / 180.0f;
         std::vector<RigidLineBody> lines = {Line(160, -3000, 160, 400)};
-        std::vector<SphereBody> balls = {Ball(140, 100),
-                                         Ball(140 - 40.6f * std::cos(th), 100 + 40.6f * std::sin(th),
-                                              c.speed * std::cos(th), -c.speed * std::sin(th))};
+        std::vector<SphereBody> balls = {Ball(140, 100), Ball(140 - 40.6f * std::cos(th), 100 + 40.6f * std::sin(th),
+                                                              c.speed * std::cos(th), -c.speed * std::sin(th))};
         balls[1].mass = c.mass;
         Link(w, balls, lines);
         for (int t = 0; t < 40; t++) {
@@ -155,7 +154,7 @@ TEST(EdgeNeverPassedTest, PileInTheVFloorStaysAboveIt)
             };
             DiscretePhysics w;
             w.m_fSpeedCap = 30.0f;
-            std::vector<RigidLineBody> lines = {Line(0, -4000, 0, 356),    Line(0, 356, 166, 420),
+            std::vector<RigidLineBody> lines = {Line(0, -4000, 0, 356),     Line(0, 356, 166, 420),
                                                 Line(396, -4000, 396, 356), Line(396, 356, 230, 420),
                                                 Line(166, 420, 198, 428),   Line(198, 428, 230, 420)};
             std::vector<SphereBody> balls;

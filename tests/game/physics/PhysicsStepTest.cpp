@@ -143,9 +143,8 @@ TEST(PhysicsStepTest, IsSettled)
         int32_t flags;
         int settled;
     } cases[] = {
-        {0, 0, SPHERE_SIMULATED, 1},       {1.59f, -1.59f, SPHERE_SIMULATED, 1},
-        {1.6f, 0, SPHERE_SIMULATED, 0},    {0, -1.6f, SPHERE_SIMULATED, 0},
-        {5, 5, SPHERE_SIMULATED | SPHERE_RESTING, 1}, {-2, 0, 0, 0},
+        {0, 0, SPHERE_SIMULATED, 1},     {1.59f, -1.59f, SPHERE_SIMULATED, 1},         {1.6f, 0, SPHERE_SIMULATED, 0},
+        {0, -1.6f, SPHERE_SIMULATED, 0}, {5, 5, SPHERE_SIMULATED | SPHERE_RESTING, 1}, {-2, 0, 0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSettled(Ball(0, 0, c.vx, c.vy, c.flags)), c.settled) << c.vx << "," << c.vy;
@@ -160,16 +159,15 @@ TEST(PhysicsStepTest, ShouldYield)
         int resting, higherYields;
         int yields;
     } cases[] = {
-        {0, S, 0, 10, 1, 1, 0},  // a fixed
-        {S, 0, 10, 0, 1, 1, 1},  // other fixed
-        {R, R, 0, 10, 1, 1, 0},  // both rest
-        {R, S, 0, 10, 1, 1, 0},  // only a rests
-        {S, R, 10, 0, 1, 1, 1},  // only other rests
-        {R, S, 0, 10, 0, 1, 1},  // resting off: height decides
-        {S, S, 0, 10, 1, 1, 1},  // a higher
-        {S, S, 10, 0, 1, 1, 0},
-        {S, S, 10, 10, 1, 1, 0}, // same height: other
-        {S, S, 10, 0, 1, 0, 1},  // lower yields
+        {0, S, 0, 10, 1, 1, 0},                          // a fixed
+        {S, 0, 10, 0, 1, 1, 1},                          // other fixed
+        {R, R, 0, 10, 1, 1, 0},                          // both rest
+        {R, S, 0, 10, 1, 1, 0},                          // only a rests
+        {S, R, 10, 0, 1, 1, 1},                          // only other rests
+        {R, S, 0, 10, 0, 1, 1},                          // resting off: height decides
+        {S, S, 0, 10, 1, 1, 1},                          // a higher
+        {S, S, 10, 0, 1, 1, 0}, {S, S, 10, 10, 1, 1, 0}, // same height: other
+        {S, S, 10, 0, 1, 0, 1},                          // lower yields
         {S, S, 0, 10, 1, 0, 0},
     };
     for (const auto& c : cases) {
