@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     GeneratorPaths paths;
     paths.out = ASSETGEN_DEFAULT_OUT;
     std::string sheet;
-    for (int i = 1; i < argc; ++i) {
+    // Options come in pairs: a name and its value.
+    for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!v) {
@@ -38,7 +39,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "assetgen: unknown option %s\n", a.c_str());
             return 2;
         }
-        ++i;
     }
     if (!sheet.empty())
         return ContactSheet::Write(paths.out, sheet) ? 0 : 1;
