@@ -28,6 +28,8 @@ public:
 
     // Any of the paths may be null (that part is left as it is).
     virtual int32_t Load(const char* pszLeft, const char* pszRight, const char* pszThumb);
+    // The sprite's own Load of one strip stays callable beside the three-part form.
+    using CxSprite::Load;
     // The buttons take a five-frame strip; the thumb a single frame.
     virtual int32_t LoadLeftButton(CxDrawSurface* pSurface);
     virtual int32_t LoadLeftButton(const char* pszPath);
