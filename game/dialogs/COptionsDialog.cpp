@@ -116,11 +116,8 @@ void COptionsDialog::OnNotify(int32_t nType, CxDisplayObject* pSender, int32_t n
             m_pWind->SetVolume(nCode);
         return;
     }
-    if (nType != KIV_NOTIFY_BUTTON) {
-        if (m_pParent)
-            m_pParent->OnNotify(nType, pSender, nCode, nData);
+    if (!IsButtonNotice(nType, pSender, nCode, nData))
         return;
-    }
     if (pSender == &m_FullScreenCheck) {
         // Checked while windowed, or unchecked in full screen: the display restarts
         // and the next run opens the menu with this panel.

@@ -31,11 +31,8 @@ CStartGameDialog::~CStartGameDialog() {}
 
 void CStartGameDialog::OnNotify(int32_t nType, CxDisplayObject* pSender, int32_t nCode, int32_t nData)
 {
-    if (nType != KIV_NOTIFY_BUTTON) {
-        if (m_pParent)
-            m_pParent->OnNotify(nType, pSender, nCode, nData);
+    if (!IsButtonNotice(nType, pSender, nCode, nData))
         return;
-    }
     if (nCode != KIV_BN_CLICKED)
         return;
     if (pSender == &m_StartButton) {

@@ -65,6 +65,15 @@ void CommonDialog::OnKeyDown(int32_t nKey, int32_t nRepeat)
     CxDisplayObject::OnKeyDown(nKey, nRepeat);
 }
 
+bool CommonDialog::IsButtonNotice(int32_t nType, CxDisplayObject* pSender, int32_t nCode, int32_t nData)
+{
+    if (nType == KIV_NOTIFY_BUTTON)
+        return true;
+    if (m_pParent)
+        m_pParent->OnNotify(nType, pSender, nCode, nData);
+    return false;
+}
+
 int32_t CommonDialog::MakeButton(CxButton& button, const char* pszPicture, int32_t x, int32_t y)
 {
     const int32_t result = button.Load(BuildGamePath("$INSTALLPATH\\RES\\%s", pszPicture), 3);

@@ -48,6 +48,10 @@ public:
     static const int32_t kTextSize = 24;
 
 protected:
+    // A notification that is not a button's goes up to the parent as the base
+    // handler does; true for a button's, which the dialog handles itself.
+    bool IsButtonNotice(int32_t nType, CxDisplayObject* pSender, int32_t nCode, int32_t nData);
+
     int32_t m_nFontID;
 
 private:
