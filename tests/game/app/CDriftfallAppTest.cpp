@@ -8,6 +8,7 @@
 #include "app/sound/CxWave.h"
 #include "graphics/KivImageFilters.h"
 #include "tests/support/AppFrameSupport.h"
+#include "tests/support/TargaBytes.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 #include <cstring>
@@ -19,16 +20,7 @@ namespace {
 // A 24-bit Targa file of w x h grey pixels.
 std::string Targa(int w, int h)
 {
-    std::string t(18, '\0');
-    t[2] = 2;
-    t[12] = char(w & 0xFF);
-    t[13] = char(w >> 8);
-    t[14] = char(h & 0xFF);
-    t[15] = char(h >> 8);
-    t[16] = 24;
-    t[17] = 0x20;
-    t += std::string(size_t(w) * size_t(h) * 3, char(0x80));
-    return t;
+    return apptest::TargaBytes(w, h, [](int, int) { return apptest::Rgb{0x80, 0x80, 0x80}; });
 }
 
 class TestDriftApp : public CDriftfallApp {

@@ -6,6 +6,7 @@
 #include "graphics/KivImageFilters.h"
 #include "platform/PlatKernel.h"
 #include "tests/support/FileTestSupport.h"
+#include "tests/support/TargaBytes.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -103,18 +104,7 @@ TEST_F(MeterTest, AMaximumOfZeroStaysEmpty)
 // colour (x, x, x).
 std::string Targa(int w, int h)
 {
-    std::string t(18, '\0');
-    t[2] = 2;
-    t[12] = char(w & 0xFF);
-    t[13] = char(w >> 8);
-    t[14] = char(h & 0xFF);
-    t[15] = char(h >> 8);
-    t[16] = 24;
-    t[17] = 0x20;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            t += std::string(3, char(x));
-    return t;
+    return apptest::TargaBytes(w, h, [](int x, int) { return apptest::Rgb{uint8_t(x), uint8_t(x), uint8_t(x)}; });
 }
 
 class ScoreTest : public ::testing::Test {

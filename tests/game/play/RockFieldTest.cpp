@@ -3,6 +3,7 @@
 // their colour's two at random, the rise and fall of a piece under gravity, the
 // 50 ms tick and the paused flag, and the piece counts and speeds of a breaking ball.
 #include "tests/support/AppFrameSupport.h"
+#include "tests/support/TargaBytes.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 #include "app/frame/CxGameApp.h"
@@ -24,19 +25,9 @@ const char* const kNames[] = {"white", "blue", "green", "yellow", "red", "black"
 // (red, green) everywhere else.
 std::string Targa(int w, int h, uint8_t red, uint8_t green)
 {
-    std::string t(18, '\0');
-    t[2] = 2;
-    t[12] = char(w);
-    t[14] = char(h);
-    t[16] = 24;
-    t[17] = 0x20;
-    for (int i = 0; i < w * h; i++) {
-        const bool key = i == 0;
-        t += char(key ? 255 : 0);   // blue
-        t += char(key ? 0 : green); // green
-        t += char(key ? 255 : red); // red
-    }
-    return t;
+    return apptest::TargaBytes(w, h, [=](int x, int y) {
+        return x == 0 && y == 0 ? apptest::Rgb{255, 0, 255} : apptest::Rgb{red, green, 0};
+    });
 }
 
 class InstallApp : public CxGameApp {
