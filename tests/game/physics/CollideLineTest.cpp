@@ -2,6 +2,7 @@
 // the response with dead zone and restitution, the one-sided rule, and the
 // degenerate cases (zero-length edge, centre on the segment's point).
 #include "game/physics/DiscretePhysics.h"
+#include "tests/game/physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,7 @@
 
 namespace {
 
-RigidLineBody Line(float x1, float y1, float x2, float y2)
-{
-    RigidLineBody l;
-    l.x1 = x1;
-    l.y1 = y1;
-    l.x2 = x2;
-    l.y2 = y2;
-    l.length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-    return l;
-}
+using phystest::Line;
 
 const RigidLineBody kFloor = Line(0, 100, 200, 100);
 const RigidLineBody kWall = Line(0, 0, 0, 200);

@@ -1,6 +1,7 @@
 // Sphere against sphere: reach, separation, the response with restitution and dead
 // zone, mass exchange, fixed partners, resting pairs and coincident centres.
 #include "game/physics/DiscretePhysics.h"
+#include "tests/game/physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,7 @@
 
 namespace {
 
-SphereBody Body(float x, float y, float vx, float vy, int32_t flags = SPHERE_SIMULATED, float mass = 1.0f)
-{
-    SphereBody b;
-    b.x = x;
-    b.y = y;
-    b.vx = vx;
-    b.vy = vy;
-    b.radius = 20.0f;
-    b.mass = mass;
-    b.flags = flags;
-    return b;
-}
+using phystest::Body;
 
 struct SphereCase {
     const char* name;

@@ -2,6 +2,7 @@
 // not when it moves faster than its radius per sub-step, not in a pyramid on a
 // floor, not in a pile in the playfield's V-shaped floor.
 #include "game/physics/DiscretePhysics.h"
+#include "tests/game/physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,11 @@
 
 namespace {
 
-RigidLineBody Line(float x1, float y1, float x2, float y2)
-{
-    RigidLineBody l;
-    l.x1 = x1;
-    l.y1 = y1;
-    l.x2 = x2;
-    l.y2 = y2;
-    l.length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-    return l;
-}
+using phystest::Line;
 
 SphereBody Ball(float x, float y, float vx = 0, float vy = 0, float radius = 20.0f)
 {
-    SphereBody b;
-    b.x = x;
-    b.y = y;
-    b.vx = vx;
-    b.vy = vy;
-    b.radius = radius;
-    b.flags = SPHERE_SIMULATED;
-    return b;
+    return phystest::Body(x, y, vx, vy, SPHERE_SIMULATED, 1.0f, radius);
 }
 
 bool Finite(const SphereBody& b)

@@ -3,6 +3,7 @@
 // small stack settling between two walls, and a digest of a fixed scene that every
 // build must reproduce bit for bit.
 #include "game/physics/DiscretePhysics.h"
+#include "tests/game/physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +13,11 @@
 
 namespace {
 
-RigidLineBody Line(float x1, float y1, float x2, float y2)
-{
-    RigidLineBody l;
-    l.x1 = x1;
-    l.y1 = y1;
-    l.x2 = x2;
-    l.y2 = y2;
-    l.length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-    return l;
-}
+using phystest::Line;
 
 SphereBody Ball(float x, float y, float vx = 0, float vy = 0, int32_t flags = SPHERE_SIMULATED)
 {
-    SphereBody b;
-    b.x = x;
-    b.y = y;
-    b.vx = vx;
-    b.vy = vy;
-    b.radius = 20.0f;
-    b.flags = flags;
-    return b;
+    return phystest::Body(x, y, vx, vy, flags);
 }
 
 // A world over owned bodies and edges.
