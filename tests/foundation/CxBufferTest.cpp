@@ -269,32 +269,7 @@ TEST_F(FileTest, PathHelpers)
     EXPECT_EQ(GetWorkingDir(tiny, sizeof(tiny)), KIV_ERR_PATH);
 }
 
-// Sets or clears an environment variable for one test and restores it after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had;
-};
+using kivtest::ScopedEnv;
 
 TEST_F(FileTest, TempDirFallsBackToTheWorkingFolder)
 {

@@ -193,32 +193,7 @@ TEST_F(HighScoreFileTest, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(kivtest::ReadBytes(Path()).substr(32, 4), std::string("\x84\x03\0\0", 4));
 }
 
-// Sets an environment variable for the test's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
+using kivtest::ScopedEnv;
 
 bool CanCreateIn(const std::string& folder)
 {
