@@ -155,6 +155,14 @@ public:
     // The digest of every tick so far, folded; and the tick records.
     uint64_t Digest() const { return m_nDigest; }
     const std::vector<TickRecord>& Records() const { return m_records; }
+    // Forgets the tick records, dialogs and bot clicks so far (their storage kept): a
+    // long run between games, whose memory must not grow with the log.
+    void ForgetHistory()
+    {
+        m_records.clear();
+        m_dialogs.clear();
+        m_botClicks.clear();
+    }
     // Every broken invariant, with its tick ("" when none).
     const std::string& Failure() const { return m_strFailure; }
     // Clusters of three or more now, by colour (largest first).

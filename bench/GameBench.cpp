@@ -1,0 +1,161 @@
+// gamebench: what a player feels, timed.  One main-loop pass (CPU and wall) of the
+// main menu and of a playfield mid-game full of balls, with the dirty-rectangle
+// redraw and the present through the window screen on the dummy driver; a pass
+// that repaints the whole screen; one physics step over 50 to 400 balls.  The game
+// runs headless on the play driver of the tests, one pass per tick.
+#include "game/app/CDriftfallApp.h"
+#include "game/data/GameRules.h"
+#include "game/physics/DiscretePhysics.h"
+#include "game/play/ColoredBall.h"
+#include "game/rooms/CGameRoom.h"
+#include "app/display/CxDisplayObject.h"
+#include "tests/support/PlayDriver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using playtest::PlayDriver;
+
+namespace {
+
+// The shipped rules' MaxPlayingBalls.
+const int kMaxPlayingBalls = 95;
+
+// ---- the game ----
+
+std::unique_ptr<PlayDriver> StartGame()
+{
+    PlayDriver::Options o;
+    o.mode = 0;
+    o.seed = 11;
+    o.passesPerTick = 1;
+    o.checkInvariants = false;
+    std::unique_ptr<PlayDriver> d(new PlayDriver(o));
+    if (!d->Start())
+        return nullptr;
+    return d;
+}
+
+int BallCount(PlayDriver& d) { return d.Room() ? static_cast<int>(d.Room()->GetBalls().GetCount()) : 0; }
+
+// Fills the field without clicking until it holds the most balls in play, then
+// breaks a group so that debris flies.
+bool FillField(PlayDriver& d)
+{
+    d.BeginLevel(1);
+    const int most = std::min(kMaxPlayingBalls, g_Rules.nMaxPlayingBalls);
+    if (!d.StepUntil([most](PlayDriver& p) { return p.State() == DRIFT_PLAY_PLAYING && BallCount(p) >= most - 5; },
+                     20000))
+        return false;
+    d.ClickLargestCluster();
+    d.Step(2);
+    return true;
+}
+
+void GamePass(benchmark::State& state, bool menu, bool repaint)
+{
+    std::unique_ptr<PlayDriver> d = StartGame();
+    if (!d) {
+        state.SkipWithError("the game did not start (no assembled game folder?)");
+        return;
+    }
+    if (menu) {
+        d->App()->GotoRoom(0);
+        d->Step(50);
+    } else if (!FillField(*d)) {
+        state.SkipWithError("the field did not fill");
+        return;
+    }
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        if (repaint)
+            AddDirtyRect(CxRect(0, 0, 639, 479));
+        d->Step(1);
+        // A field that ended its game is filled again, untimed.
+        if (!menu && ++ticks % 100 == 0 && d->State() != DRIFT_PLAY_PLAYING) {
+            state.PauseTiming();
+            FillField(*d);
+            state.ResumeTiming();
+        }
+    }
+    if (!menu)
+        state.counters["balls"] = BallCount(*d);
+    state.counters["tick_ms"] = d->TickMs();
+}
+
+void BM_MainMenuPass(benchmark::State& state) { GamePass(state, true, false); }
+void BM_PlayfieldPass(benchmark::State& state) { GamePass(state, false, false); }
+void BM_PlayfieldFullRepaint(benchmark::State& state) { GamePass(state, false, true); }
+
+// ---- the physics ----
+
+RigidLineBody Edge(float x1, float y1, float x2, float y2)
+{
+    RigidLineBody l;
+    l.x1 = x1;
+    l.y1 = y1;
+    l.x2 = x2;
+    l.y2 = y2;
+    l.length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    return l;
+}
+
+// n balls of the game's radius in a box as wide as the playfield and as tall as the
+// balls need, so that the packing stays the same at every count.
+void BM_PhysicsStep(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int perRow = 12;
+    const float width = perRow * 2 * BALL_RADIUS + 40;
+    const float height = (n / perRow + 2) * 2 * BALL_RADIUS * 1.3f;
+    std::vector<RigidLineBody> edges = {Edge(0, 0, 0, height), Edge(0, height, width, height),
+                                        Edge(width, height, width, 0)};
+    std::vector<SphereBody> balls(static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) {
+        SphereBody& b = balls[static_cast<size_t>(i)];
+        b.x = 30 + (i % perRow) * 2 * BALL_RADIUS + (i / perRow % 2) * 5;
+        b.y = height - BALL_RADIUS - 2 - (i / perRow) * 2 * BALL_RADIUS * 1.2f;
+        b.vx = static_cast<float>((i * 7) % 5) - 2;
+        b.radius = BALL_RADIUS;
+        b.flags = SPHERE_SIMULATED;
+    }
+    DiscretePhysics world;
+    world.SetPhase(g_PlayPhysics);
+    for (SphereBody& b : balls)
+        world.m_Spheres.AddTail(&b);
+    for (RigidLineBody& e : edges)
+        world.m_Lines.AddTail(&e);
+    // A few ticks in, as during play: the balls have met.
+    for (int i = 0; i < 25; i++)
+        world.Step(1.0f, PHYSICS_SUB_STEPS);
+    for (auto _ : state) {
+        world.Step(1.0f, PHYSICS_SUB_STEPS);
+        benchmark::ClobberMemory();
+    }
+    world.RemoveAll();
+    state.counters["balls"] = n;
+}
+
+} // namespace
+
+BENCHMARK(BM_MainMenuPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayfieldPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayfieldFullRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Arg(kMaxPlayingBalls)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    // Headless: the dummy video and sound drivers.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
