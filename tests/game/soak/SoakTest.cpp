@@ -108,11 +108,6 @@ std::string ModeName(const testing::TestParamInfo<int32_t>& info)
     return names[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMode, Soak, testing::Values(0, 1), ModeName);
-// Tactics: with seed 1002 a ball passes through the right wall during play at tick
-// 2828 (moving at about (7.8, 12) px per tick); Classic's seed 1000 does the same at
-// tick 23951, past the 5000 ticks of a test run.  Disabled until the physics keeps it
-// in; scripts/soak runs it all the same.
-INSTANTIATE_TEST_SUITE_P(DISABLED_BallEscapes, Soak, testing::Values(2), ModeName);
+INSTANTIATE_TEST_SUITE_P(EveryMode, Soak, testing::Values(0, 1, 2), ModeName);
 
 } // namespace
