@@ -9,6 +9,7 @@
 #include "game/play/ColoredBall.h"
 #include "game/rooms/CGameRoom.h"
 #include "app/display/CxDisplayObject.h"
+#include "platform/PlatTest.h"
 #include "tests/support/PlayDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 using playtest::PlayDriver;
@@ -27,16 +29,21 @@ const int kMaxPlayingBalls = 95;
 
 // ---- the game ----
 
-std::unique_ptr<PlayDriver> StartGame()
+std::unique_ptr<PlayDriver> StartGame(std::string& failure)
 {
     PlayDriver::Options o;
     o.mode = 0;
     o.seed = 11;
     o.passesPerTick = 1;
     o.checkInvariants = false;
+    // KIV_BENCH_FULLSCREEN=1: the full-screen display (the picture scaled to the desktop).
+    const char* full = std::getenv("KIV_BENCH_FULLSCREEN");
+    o.fullScreen = full && full[0] == '1';
     std::unique_ptr<PlayDriver> d(new PlayDriver(o));
-    if (!d->Start())
+    if (!d->Start()) {
+        failure = d->Failure();
         return nullptr;
+    }
     return d;
 }
 
@@ -58,9 +65,10 @@ bool FillField(PlayDriver& d)
 
 void GamePass(benchmark::State& state, bool menu, bool repaint)
 {
-    std::unique_ptr<PlayDriver> d = StartGame();
+    std::string failure;
+    std::unique_ptr<PlayDriver> d = StartGame(failure);
     if (!d) {
-        state.SkipWithError("the game did not start (no assembled game folder?)");
+        state.SkipWithError(("the game did not start: " + failure).c_str());
         return;
     }
     if (menu) {
@@ -152,6 +160,8 @@ int main(int argc, char** argv)
     // Headless: the dummy video and sound drivers.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The program keeps no copy of each presented frame; neither do the passes timed here.
+    PlatTestSetFrameReadBack(0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

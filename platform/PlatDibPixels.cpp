@@ -4,7 +4,21 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// For a channel of 1 to 8 bits, (v * mul + add) >> post equals the rounded
+// v * 255 / (2^bits - 1) of the expansion table for every v, and stays below 2^16.
+struct Expansion {
+    uint16_t mul;
+    uint16_t add;
+    uint8_t post;
+};
+const Expansion kExpansions[9] = {{0, 0, 0},    {255, 0, 0},  {85, 0, 0},  {73, 0, 1}, {17, 0, 0},
+                                  {527, 23, 6}, {259, 33, 6}, {129, 0, 6}, {1, 0, 0}};
 
 uint8_t* RowAddress(const PlatBitmap* b, int32_t y)
 {
@@ -116,6 +130,9 @@ bool PlatDibFormatSetup(PlatDibFormat* f)
             uint32_t max = (1u << bits) - 1u;
             for (uint32_t v = 0; v <= max; ++v)
                 f->expand[c][v] = static_cast<uint8_t>((v * 255u + max / 2u) / max);
+            f->mul[c] = kExpansions[bits].mul;
+            f->add[c] = kExpansions[bits].add;
+            f->post[c] = kExpansions[bits].post;
         }
     }
     return true;
@@ -149,18 +166,81 @@ void PlatDibReadRow(const PlatBitmap* b, int32_t y, int32_t x, int32_t n, uint32
             out[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         return;
     }
-    case 16: {
-        const uint16_t* p = reinterpret_cast<const uint16_t*>(row) + x;
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = Unpack(f, p[i]);
+    case 16:
+        PlatDibRead16(f, reinterpret_cast<const uint16_t*>(row) + x, n, out);
         return;
-    }
     default:
         for (int32_t i = 0; i < n; ++i)
             out[i] = f.table[GetIndex(row, f.bitCount, x + i)];
         return;
     }
 }
+
+void PlatDibRead16Plain(const PlatDibFormat& f, const uint16_t* p, int32_t n, uint32_t* out)
+{
+    // Every channel of a 16-bit format is 8 bits or narrower, so the tables serve.
+    const uint32_t rm = f.masks[0], gm = f.masks[1], bm = f.masks[2];
+    const uint8_t rs = f.shift[0], gs = f.shift[1], bs = f.shift[2];
+    const uint8_t* re = f.expand[0];
+    const uint8_t* ge = f.expand[1];
+    const uint8_t* be = f.expand[2];
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t v = p[i];
+        out[i] =
+            0xFF000000u | uint32_t(re[(v & rm) >> rs]) << 16 | uint32_t(ge[(v & gm) >> gs]) << 8 | be[(v & bm) >> bs];
+    }
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+// One channel's constants, loaded once a row: the stores into the row could
+// otherwise alias the format and force a reload every eight pixels.
+struct ChannelSse2 {
+    __m128i mask, shift, mul, add, post;
+    explicit ChannelSse2(const PlatDibFormat& f, int c)
+        : mask(_mm_set1_epi16(static_cast<int16_t>(f.masks[c]))),
+          shift(_mm_cvtsi32_si128(f.shift[c])),
+          mul(_mm_set1_epi16(static_cast<int16_t>(f.mul[c]))),
+          add(_mm_set1_epi16(static_cast<int16_t>(f.add[c]))),
+          post(_mm_cvtsi32_si128(f.post[c]))
+    {
+    }
+    // The channel of eight pixels, expanded to 8 bits in each 16-bit lane.
+    __m128i Expand(__m128i v) const
+    {
+        const __m128i x = _mm_srl_epi16(_mm_and_si128(v, mask), shift);
+        return _mm_srl_epi16(_mm_add_epi16(_mm_mullo_epi16(x, mul), add), post);
+    }
+};
+
+} // namespace
+
+void PlatDibRead16(const PlatDibFormat& f, const uint16_t* p, int32_t n, uint32_t* out)
+{
+    const ChannelSse2 red(f, 0), green(f, 1), blue(f, 2);
+    const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Lanes of (green << 8 | blue) and (0xFF << 8 | red) interleave to 0xFFRRGGBB.
+        const __m128i low = _mm_or_si128(blue.Expand(v), _mm_slli_epi16(green.Expand(v), 8));
+        const __m128i high = _mm_or_si128(red.Expand(v), alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(low, high));
+    }
+    PlatDibRead16Plain(f, p + i, n - i, out + i);
+}
+
+#else
+
+void PlatDibRead16(const PlatDibFormat& f, const uint16_t* p, int32_t n, uint32_t* out)
+{
+    PlatDibRead16Plain(f, p, n, out);
+}
+
+#endif
 
 void PlatDibWriteRow(PlatBitmap* b, int32_t y, int32_t x, int32_t n, const uint32_t* in)
 {

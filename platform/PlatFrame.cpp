@@ -2,8 +2,10 @@
 #include "platform/PlatFrameInternal.h"
 #include "platform/PlatRectInternal.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -27,14 +29,45 @@ SDL_Texture* NewTexture(SDL_Renderer* renderer, int32_t width, int32_t height)
     return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
+// KIV_LAUNCH_NS, when set, is the launch time of the program (nanoseconds since
+// 1970, as `date +%s%N` prints it): the first present of a picture that is not all
+// black reports how long after the launch it came, for scripts/measure.
+void ReportFirstPicture(const PlatFrame* frame, const PlatRect& d)
+{
+    static bool pending = true;
+    if (!pending)
+        return;
+    const char* launch = std::getenv("KIV_LAUNCH_NS");
+    if (!launch || !*launch) {
+        pending = false;
+        return;
+    }
+    bool picture = false;
+    for (int32_t y = d.top; y < d.bottom && !picture; ++y) {
+        const uint32_t* row = frame->pixels + static_cast<size_t>(y) * static_cast<size_t>(frame->width);
+        for (int32_t x = d.left; x < d.right && !picture; ++x)
+            picture = row[x] != kBlack;
+    }
+    if (!picture)
+        return;
+    pending = false;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double ms =
+        (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - std::strtod(launch, nullptr)) / 1e6;
+    std::fprintf(stderr, "\nfirst picture presented %.0f ms after launch\n", ms);
+}
+
 } // namespace
+
+bool g_platFrameReadBack = false;
 
 int PlatFrameInit(PlatFrame* frame, SDL_Window* window, int32_t width, int32_t height)
 {
     std::memset(frame, 0, sizeof(*frame));
     frame->pixels = NewPixels(width, height);
-    frame->presented = NewPixels(width, height);
-    if (!frame->pixels || !frame->presented) {
+    frame->presented = g_platFrameReadBack ? NewPixels(width, height) : nullptr;
+    if (!frame->pixels || (g_platFrameReadBack && !frame->presented)) {
         PlatFrameFree(frame);
         return 0;
     }
@@ -61,8 +94,8 @@ void PlatFrameFree(PlatFrame* frame)
 int PlatFrameResize(PlatFrame* frame, int32_t width, int32_t height)
 {
     uint32_t* pixels = NewPixels(width, height);
-    uint32_t* presented = NewPixels(width, height);
-    if (!pixels || !presented) {
+    uint32_t* presented = g_platFrameReadBack ? NewPixels(width, height) : nullptr;
+    if (!pixels || (g_platFrameReadBack && !presented)) {
         std::free(pixels);
         std::free(presented);
         return 0;
@@ -89,7 +122,7 @@ void PlatFramePresent(PlatFrame* frame)
         return;
     if (!PlatRectEmpty(d)) {
         const size_t w = static_cast<size_t>(d.right - d.left);
-        for (int32_t y = d.top; y < d.bottom; ++y) {
+        for (int32_t y = d.top; frame->presented && y < d.bottom; ++y) {
             size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame->width) + static_cast<size_t>(d.left);
             std::memcpy(frame->presented + at, frame->pixels + at, w * sizeof(uint32_t));
         }
@@ -104,6 +137,8 @@ void PlatFramePresent(PlatFrame* frame)
         SDL_RenderCopy(frame->renderer, frame->texture, nullptr, nullptr);
         SDL_RenderPresent(frame->renderer);
     }
+    if (!PlatRectEmpty(d))
+        ReportFirstPicture(frame, d);
     frame->dirty = PlatRectNone();
     frame->needsRender = false;
     ++frame->presentCount;

@@ -12,13 +12,17 @@ struct PlatFrame {
     SDL_Renderer* renderer; // null when the driver gives none: the frame still works
     SDL_Texture* texture;
     uint32_t* pixels;    // width * height, rows top-down
-    uint32_t* presented; // the pixels as of the last present (read back by tests)
+    uint32_t* presented; // the pixels as of the last present, kept for read-back only
     int32_t width;
     int32_t height;
     PlatRect dirty;        // changed since the last present (empty: none)
     bool needsRender;      // render even without changes (expose, resize)
     uint32_t presentCount; // presents so far
 };
+
+// Whether frames made from now on keep a copy of what they present (the test
+// hooks read it back); off in the program, where it would only cost a copy a pass.
+extern bool g_platFrameReadBack;
 
 // Makes the renderer and the buffers for a window of the logical size.  Returns
 // 0 when memory runs out (the frame is then freed again).

@@ -16,7 +16,12 @@ struct PlatDibFormat {
     uint8_t shift[3];       // lowest bit of each mask
     uint8_t bits[3];        // width of each mask
     uint8_t expand[3][256]; // channel value -> 8 bits (for widths up to 8)
-    uint32_t table[256];    // colour table (8 bits or fewer)
+    // The same expansion as arithmetic, (value * mul + add) >> post, exact for every
+    // width up to 8: it lets 16-bit rows convert eight pixels at a time.
+    uint16_t mul[3];
+    uint16_t add[3];
+    uint8_t post[3];
+    uint32_t table[256]; // colour table (8 bits or fewer)
     uint32_t tableSize;
 };
 
@@ -65,6 +70,10 @@ bool PlatDibFormatSame(const PlatDibFormat& a, const PlatDibFormat& b);
 // Row y (0 = top) of the bitmap, pixels [x, x + n) to 0xFFRRGGBB, and back.
 void PlatDibReadRow(const PlatBitmap* b, int32_t y, int32_t x, int32_t n, uint32_t* out);
 void PlatDibWriteRow(PlatBitmap* b, int32_t y, int32_t x, int32_t n, const uint32_t* in);
+// n 16-bit pixels of the format to 0xFFRRGGBB: the plain loop, and the one that
+// PlatDibReadRow uses (eight at a time with SSE2 where the compiler has it).
+void PlatDibRead16Plain(const PlatDibFormat& f, const uint16_t* p, int32_t n, uint32_t* out);
+void PlatDibRead16(const PlatDibFormat& f, const uint16_t* p, int32_t n, uint32_t* out);
 // Raw copy of n pixels between rows of two bitmaps of one format (or within one
 // bitmap; overlapping spans are handled).
 void PlatDibCopyRaw(PlatBitmap* dst, int32_t dy, int32_t dx, const PlatBitmap* src, int32_t sy, int32_t sx, int32_t n);

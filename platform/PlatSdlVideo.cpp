@@ -54,6 +54,13 @@ int PlatVideoInit()
     // The click that activates the window is a click, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // SDL's software renderer: a 640 x 480 picture, scaled at most once a pass, costs
+    // it less processor time than a GL driver's own threads, and a fraction of the
+    // memory (SDL_RENDER_DRIVER in the environment still chooses another).  Its
+    // window surface goes straight to the display: without the second hint SDL
+    // probes OpenGL for it, which loads the whole GL driver to no use.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return 0;
     g_videoThread.store(PlatGetCurrentThreadId());

@@ -67,6 +67,10 @@ int PlatTestPushQuit();
 // may be null).  Returns the number of presents so far (0: none yet), 0 for a
 // non-window.
 uint32_t PlatTestReadFrame(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height);
+// Whether windows made from now on keep their presented frame for PlatTestReadFrame
+// (on in test programs; a benchmark turns it off to time the program's present).
+// Without it PlatTestReadFrame copies nothing.
+void PlatTestSetFrameReadBack(int on);
 // Reads back what SDL's renderer draws for the window now (its output size):
 // 1 when it could, 0 when the driver has no renderer or the buffer is too small.
 int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height);

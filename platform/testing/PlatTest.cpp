@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -15,7 +16,34 @@ uint32_t WindowId(void* hwnd)
     return w ? w->sdlId : 0;
 }
 
+// Test programs read their frames back.
+const bool g_readBackOn = (g_platFrameReadBack = true);
+
 int Push(SDL_Event& e) { return SDL_PushEvent(&e) == 1 ? 1 : 0; }
+
+// The window pixel that SDL maps back to the logical point (the middle of the
+// logical pixel): pushed pointer events pass through the renderer's scaling too.
+void WindowPoint(void* hwnd, int32_t x, int32_t y, int32_t* wx, int32_t* wy)
+{
+    *wx = x;
+    *wy = y;
+    PlatWnd* w = PlatWndFromHandle(hwnd);
+    int lw = 0, lh = 0;
+    if (!w || !w->frame.renderer)
+        return;
+    SDL_RenderGetLogicalSize(w->frame.renderer, &lw, &lh);
+    if (lw <= 0 || lh <= 0)
+        return;
+    // The middle of the logical pixel, which SDL's own mapping takes back to it;
+    // SDL truncates, so points left of or above the picture go by the scale alone.
+    int px = 0, py = 0, ox = 0, oy = 0;
+    float sx = 1, sy = 1;
+    SDL_RenderLogicalToWindow(w->frame.renderer, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &px, &py);
+    SDL_RenderLogicalToWindow(w->frame.renderer, 0.5f, 0.5f, &ox, &oy);
+    SDL_RenderGetScale(w->frame.renderer, &sx, &sy);
+    *wx = x < 0 ? ox + static_cast<int32_t>(std::floor(static_cast<float>(x) * sx)) : px;
+    *wy = y < 0 ? oy + static_cast<int32_t>(std::floor(static_cast<float>(y) * sy)) : py;
+}
 
 uint16_t SdlMods(uint32_t mods)
 {
@@ -75,8 +103,7 @@ int PlatTestPushMouseMotion(void* hwnd, int32_t x, int32_t y, uint32_t held)
     e.motion.state = ((held & PLAT_MK_LBUTTON) ? SDL_BUTTON_LMASK : 0u) |
                      ((held & PLAT_MK_RBUTTON) ? SDL_BUTTON_RMASK : 0u) |
                      ((held & PLAT_MK_MBUTTON) ? SDL_BUTTON_MMASK : 0u);
-    e.motion.x = x;
-    e.motion.y = y;
+    WindowPoint(hwnd, x, y, &e.motion.x, &e.motion.y);
     return Push(e);
 }
 
@@ -89,8 +116,7 @@ int PlatTestPushMouseButton(void* hwnd, int button, int down, int clicks, int32_
     e.button.button = static_cast<Uint8>(button);
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = static_cast<Uint8>(clicks);
-    e.button.x = x;
-    e.button.y = y;
+    WindowPoint(hwnd, x, y, &e.button.x, &e.button.y);
     return Push(e);
 }
 
@@ -143,10 +169,12 @@ uint32_t PlatTestReadFrame(void* hwnd, uint32_t* out, size_t capacity, int32_t* 
     if (height)
         *height = f.height;
     size_t count = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
-    if (out)
+    if (out && f.presented)
         std::memcpy(out, f.presented, sizeof(uint32_t) * (capacity < count ? capacity : count));
     return f.presentCount;
 }
+
+void PlatTestSetFrameReadBack(int on) { g_platFrameReadBack = on != 0; }
 
 int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height)
 {

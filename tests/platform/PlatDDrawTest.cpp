@@ -235,6 +235,18 @@ TEST_F(PlatDDrawTest, ModeMakesTheWindowDesktopFullScreenAtTheModesLogicalSize)
     EXPECT_EQ(mode.pixelFormat.bitCount, 16u);
     EXPECT_EQ(mode.pixelFormat.greenMask, 0x07E0u);
 
+    // Pointer events pushed at client points arrive there through the picture's
+    // scaling onto the desktop (with bars at two sides: 16:10 on a wider desktop).
+    Drain();
+    const int32_t points[][2] = {{0, 0}, {100, 150}, {319, 199}};
+    for (const auto& p : points) {
+        PlatTestPushMouseMotion(hwnd_, p[0], p[1], 0);
+        std::vector<SeenMessage> seen = Drain();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(PlatPointX(seen[0].lParam), p[0]);
+        EXPECT_EQ(PlatPointY(seen[0].lParam), p[1]);
+    }
+
     // The last reference gives the window back.
     EXPECT_EQ(PlatDDRelease(dd_), 0u);
     dd_ = nullptr;

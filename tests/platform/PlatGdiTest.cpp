@@ -1,7 +1,9 @@
 // DIB sections, palettes and BitBlt: the memory layout, conversions of every depth
 // into the window's picture, copies between sections, and what is presented.
 #include "WindowTestSupport.h"
+#include "platform/PlatGdiInternal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -170,6 +172,45 @@ TEST_F(PlatGdiTest, SixteenBitLayoutsReachTheWindow)
         std::vector<uint32_t> frame = ShowAndRead(4, 1);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(At(frame, i, 0), c.expected[i]) << i;
+    }
+}
+
+// The eight-at-a-time conversion of 16-bit rows gives the rounded channel values
+// of the plain loop for every pixel value, in layouts of every channel width, at
+// every start and length that leaves a ragged end.
+TEST(PlatDibRead16, EveryValueOfEveryLayoutMatchesTheRoundedChannels)
+{
+    const uint32_t layouts[][3] = {
+        {0x7C00, 0x03E0, 0x001F}, {0xF800, 0x07E0, 0x001F}, {0x0F00, 0x00F0, 0x000F}, {0x8000, 0x7F00, 0x00FF},
+        {0xE000, 0x1C00, 0x0300}, {0x0003, 0x003C, 0x3FC0}, {0x0001, 0x0006, 0x0038},
+    };
+    std::vector<uint16_t> values(65536 + 8);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<uint16_t>(i);
+    for (const auto& masks : layouts) {
+        PlatDibFormat f;
+        std::memset(&f, 0, sizeof(f));
+        f.bitCount = 16;
+        std::memcpy(f.masks, masks, sizeof(f.masks));
+        ASSERT_TRUE(PlatDibFormatSetup(&f));
+        SCOPED_TRACE(testing::Message() << std::hex << masks[0] << " " << masks[1] << " " << masks[2]);
+        std::vector<uint32_t> fast(values.size()), plain(values.size());
+        for (int32_t start = 0; start < 8; ++start) {
+            const int32_t n = 65536 - start % 3;
+            PlatDibRead16(f, values.data() + start, n, fast.data());
+            PlatDibRead16Plain(f, values.data() + start, n, plain.data());
+            ASSERT_TRUE(std::equal(fast.begin(), fast.begin() + n, plain.begin())) << "start " << start;
+        }
+        PlatDibRead16Plain(f, values.data(), 65536, plain.data());
+        for (uint32_t v = 0; v < 65536; ++v) {
+            uint32_t expected = 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t m = masks[c] >> f.shift[c];
+                const uint32_t x = (v & masks[c]) >> f.shift[c];
+                expected |= (x * 255u + m / 2u) / m << (16 - 8 * c);
+            }
+            ASSERT_EQ(plain[v], expected) << "value " << v;
+        }
     }
 }
 

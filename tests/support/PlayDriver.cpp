@@ -49,6 +49,9 @@ void DriverPass()
         g_pDriver->OnPass();
 }
 
+// The fades of a full-screen teardown need time to run.
+void TeardownPass() { PlatAdvanceTestClock(40); }
+
 // Folded 64-bit FNV-1a.
 void Fold(uint64_t& h, const void* data, size_t size)
 {
@@ -119,6 +122,8 @@ PlayDriver::~PlayDriver()
 {
     if (m_pApp) {
         m_pApp->RemoveLoopCallback(DriverPass);
+        if (m_options.fullScreen)
+            m_pApp->AddLoopCallback(TeardownPass);
         m_pApp->EndRun();
         m_pApp->Stop();
         m_pApp->Cleanup();
@@ -178,7 +183,7 @@ bool PlayDriver::Start()
     m_pApp = new DriverApp;
     std::snprintf(m_pApp->m_szPath, sizeof(m_pApp->m_szPath), "%s", (m_folder->temp / "Driftfall.ini").c_str());
     m_pApp->SetString("Startup", "InstallPath", install.string().c_str());
-    m_pApp->SetInt("Engine", "UseDirectDraw", 0);
+    m_pApp->SetInt("Engine", "UseDirectDraw", m_options.fullScreen ? 1 : 0);
     m_pApp->SetInt("Engine.Game", "MaxRooms", 2);
     m_pApp->SetInt("Engine.Game", "AllowCommandConsole", 0);
     if (m_pApp->Init() != 0) {
@@ -476,6 +481,10 @@ void PlayDriver::OnPass()
     CxDialogBox* dialog = room ? room->GetOpenDialog() : nullptr;
     if (!dialog) {
         m_pAnswered = nullptr;
+        // A modal loop nobody answers (the fades of the full-screen display): its
+        // time runs on, a tick a pass.
+        if (m_options.fullScreen && ++m_nModalPasses > 1)
+            PlatAdvanceTestClock(TickMs());
         return;
     }
     if (++m_nModalPasses > kMaxModalPasses) {

@@ -88,6 +88,7 @@ public:
         int passesPerTick = 3; // main-loop passes per tick (each takes one message)
         std::string configDir; // the rules and structure files; empty: the source data
         bool checkInvariants = true;
+        bool fullScreen = false; // [Engine] UseDirectDraw 1: the full-screen display
     };
 
     explicit PlayDriver(const Options& options);
