@@ -86,9 +86,9 @@ void PlatDDLeaveFullscreen(void* hwnd, uint32_t sdlId);
 // Injected failures and call counts per call kind, and the 16-bit masks of new
 // modes; the test library sets them.
 struct PlatDDInjection {
-    PlatDDResult result;
-    int32_t remaining; // < 0: without end
-    uint32_t calls;
+    PlatDDResult result = PLAT_DD_OK;
+    int32_t remaining = 0; // < 0: without end
+    uint32_t calls = 0;
 };
 struct PlatDDTestState {
     std::mutex lock;

@@ -2,6 +2,7 @@
 // window, surfaces, locks, colour keys, palettes, the fast copy, loss and restore,
 // the primary on screen, threads and injected failures.
 #include "WindowTestSupport.h"
+#include "platform/PlatDDrawInternal.h"
 #include "platform/PlatDDrawTest.h"
 #include "platform/PlatKernel.h"
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -154,6 +156,20 @@ protected:
 };
 
 // ---- library, object, cooperative level and display mode ----
+
+// The state starts with no failure injected whatever its memory held before: the
+// program makes it on a heap that has had other blocks in it.
+TEST(PlatDDTestState, StartsWithNothingInjectedOnReusedMemory)
+{
+    alignas(PlatDDTestState) unsigned char memory[sizeof(PlatDDTestState)];
+    std::memset(memory, 0xA5, sizeof(memory));
+    PlatDDTestState* s = new (memory) PlatDDTestState;
+    for (const PlatDDInjection& i : s->calls) {
+        EXPECT_EQ(i.remaining, 0);
+        EXPECT_EQ(i.calls, 0u);
+    }
+    s->~PlatDDTestState();
+}
 
 TEST_F(PlatDDrawTest, LibraryAndCreationFailOnlyWhenInjected)
 {
