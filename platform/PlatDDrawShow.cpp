@@ -76,18 +76,17 @@ void Show(PlatDDSurface* s, PlatFrame* frame)
         for (int32_t x = r.left; x < r.right; x += kChunk) {
             const int32_t n = r.right - x < kChunk ? r.right - x : kChunk;
             PlatDibReadRow(&view, y, x, n, line);
-            int32_t first = -1;
-            int32_t last = -1;
-            for (int32_t i = 0; i < n; ++i) {
-                if (row[x + i] == line[i])
-                    continue;
-                row[x + i] = line[i];
-                if (first < 0)
-                    first = i;
-                last = i;
-            }
-            if (first >= 0)
-                changed = PlatRectUnion(changed, PlatRectMake(x + first, y, x + last + 1, y + 1));
+            uint32_t* shown = row + x;
+            if (std::memcmp(shown, line, sizeof(uint32_t) * static_cast<size_t>(n)) == 0)
+                continue;
+            int32_t first = 0;
+            int32_t last = n - 1;
+            while (shown[first] == line[first])
+                ++first;
+            while (shown[last] == line[last])
+                --last;
+            std::memcpy(shown + first, line + first, sizeof(uint32_t) * static_cast<size_t>(last - first + 1));
+            changed = PlatRectUnion(changed, PlatRectMake(x + first, y, x + last + 1, y + 1));
         }
     }
     if (!PlatRectEmpty(changed))
