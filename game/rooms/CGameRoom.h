@@ -123,7 +123,9 @@ public:
     void AddEndBalls(int32_t n);
     ColoredBall* AddEarthquakeBall();
     ColoredBall* AddColorRemoveBall();
-    // 1 when all n balls were placed in the band ending at h.
+    // 1 when all n balls were placed in the band ending at h.  In Tactics, where a
+    // full field does not end the level, only as many as keep the field within
+    // MaxPlayingBalls (when that is above 0) are dropped.
     int32_t DropBalls(int32_t n, float h);
     // Returns the end balls placed.
     int32_t LoadFrozenBalls();

@@ -1,6 +1,8 @@
 // The playfield room's balls: creating each kind, dropping and loading them,
 // breaking them, and the physics tick with its per-tick rules.
 #include "game/rooms/CGameRoom.h"
+
+#include <algorithm>
 #include "game/app/CDriftfallApp.h"
 #include "game/play/RockField.h"
 #include "game/play/VerticalMeter.h"
@@ -93,6 +95,12 @@ ColoredBall* CGameRoom::AddColorRemoveBall()
 
 int32_t CGameRoom::DropBalls(int32_t n, float h)
 {
+    // Without this bound a quick player's Tactics field grows for ever, stacked high
+    // above the top, and each physics step (quadratic in the balls) with it.
+    if (g_nGameMode == 2 && g_Rules.nMaxPlayingBalls > 0) {
+        const int32_t room = g_Rules.nMaxPlayingBalls - static_cast<int32_t>(m_Balls.GetCount());
+        n = std::min(n, std::max(room, 0));
+    }
     const float w = m_Playfield.right - m_Playfield.left - kDropMargin;
     const float band = 1600.0f / w * static_cast<float>(n) * 3.0f;
     const float limit = m_Playfield.top + 10.0f + static_cast<float>(2 * n);

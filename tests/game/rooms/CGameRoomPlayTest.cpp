@@ -353,6 +353,33 @@ TEST_F(RoomPlayTest, DropsRumbleAndMeterLimits)
     EXPECT_EQ(m_room->GetPlayState(), DRIFT_PLAY_PLAYING);
 }
 
+// A Tactics field takes dropped balls only up to MaxPlayingBalls (a full field does
+// not end its level, so nothing else would bound it); other modes and a maximum of
+// 0 drop them all.
+TEST_F(RoomPlayTest, ATacticsFieldTakesNoBallsBeyondTheMaximum)
+{
+    struct Case {
+        const char* what;
+        int32_t mode, maximum, before, drop, after;
+    } cases[] = {
+        {"Tactics, room for two", 2, 5, 3, 4, 5},
+        {"Tactics, full", 2, 5, 5, 4, 5},
+        {"Tactics, already beyond it", 2, 5, 7, 4, 7},
+        {"Tactics, no maximum", 2, 0, 3, 4, 7},
+        {"Classic", 0, 5, 3, 4, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_room->ResetLevel();
+        g_nGameMode = c.mode;
+        g_Rules.nMaxPlayingBalls = c.maximum;
+        for (int i = 0; i < c.before; i++)
+            Put({BALL_WHITE, 240.0f + 60.0f * static_cast<float>(i), 500, 0, 0});
+        EXPECT_EQ(m_room->DropBalls(c.drop, 300.0f), 1);
+        EXPECT_EQ(static_cast<int32_t>(m_room->GetBalls().GetCount()), c.after);
+    }
+}
+
 TEST_F(RoomPlayTest, EarthquakeLiftsFreeBallsOnly)
 {
     ColoredBall* free = Put({BALL_RED, 400, 300, 0, 0});
