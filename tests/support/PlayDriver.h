@@ -88,6 +88,9 @@ public:
         int passesPerTick = 3; // main-loop passes per tick (each takes one message)
         std::string configDir; // the rules and structure files; empty: the source data
         bool checkInvariants = true;
+        // False: no tick records and no bot clicks are kept (the digest still folds
+        // every tick), so a long run's memory does not grow with its log.
+        bool keepHistory = true;
     };
 
     explicit PlayDriver(const Options& options);
