@@ -401,7 +401,8 @@ bool PlayDriver::BotMove()
         }
         for (ColoredBall* b : *pick) {
             if (Clickable(*b) && b->GetBody().y > room->GetPlayfield().top) {
-                m_botClicks.push_back(BotClick{m_nTick, b->GetColor()});
+                if (m_options.keepHistory)
+                    m_botClicks.push_back(BotClick{m_nTick, b->GetColor()});
                 ClickBall(*b);
                 return true;
             }
@@ -574,7 +575,8 @@ void PlayDriver::Record()
     }
     r.hash = h;
     FoldValue(m_nDigest, h);
-    m_records.push_back(r);
+    if (m_options.keepHistory)
+        m_records.push_back(r);
     if (m_options.checkInvariants)
         CheckInvariants(r);
 }

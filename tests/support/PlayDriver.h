@@ -89,6 +89,9 @@ public:
         std::string configDir; // the rules and structure files; empty: the source data
         bool checkInvariants = true;
         bool fullScreen = false; // [Engine] UseDirectDraw 1: the full-screen display
+        // False: no tick records and no bot clicks are kept (the digest still folds
+        // every tick), so a long run's memory does not grow with its log.
+        bool keepHistory = true;
     };
 
     explicit PlayDriver(const Options& options);

@@ -1,7 +1,8 @@
 // Whole games played headless on the shipped rules: a Classic level won by its
 // linked end balls into level 2, a Puzzle level solved by a click list, a Tactics
 // meter win and a blocked Tactics field, a Classic game over, and the greedy bot
-// playing levels 1 to 3 of each mode twice with the same digest.  The driver
+// playing levels 1 to 3 of each mode twice with the same digest (once without the
+// driver's log).  The driver
 // checks every tick: no NaN, balls inside the walls, the removal queue drains.
 #include "game/app/CDriftfallApp.h"
 #include "game/rooms/CGameRoom.h"
@@ -22,12 +23,13 @@ namespace {
 
 const int64_t kFiveMinutes = 5 * 60 * 25;
 
-std::unique_ptr<PlayDriver> Begin(int32_t mode, uint32_t seed, const std::string& config = "")
+std::unique_ptr<PlayDriver> Begin(int32_t mode, uint32_t seed, const std::string& config = "", bool keepHistory = true)
 {
     PlayDriver::Options o;
     o.mode = mode;
     o.seed = seed;
     o.configDir = config;
+    o.keepHistory = keepHistory;
     std::unique_ptr<PlayDriver> d(new PlayDriver(o));
     EXPECT_TRUE(d->Start()) << d->Failure();
     return d;
@@ -174,7 +176,8 @@ TEST(Playthrough, TacticsBlockedFieldIsLost)
     EXPECT_EQ(d->Failure(), "");
 }
 
-// The bot plays levels 1 to 3 of a mode, each from its start; twice, the same.
+// The bot plays levels 1 to 3 of a mode, each from its start; twice, the same.  The
+// second run keeps no log, which must not change the game.
 class BotReplay : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
@@ -182,7 +185,7 @@ TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
     uint64_t digests[2] = {0, 0};
     std::string results[2];
     for (int run = 0; run < 2; run++) {
-        std::unique_ptr<PlayDriver> d = Begin(GetParam(), 21);
+        std::unique_ptr<PlayDriver> d = Begin(GetParam(), 21, "", run == 0);
         for (int32_t level = 1; level <= 3; level++) {
             d->BeginLevel(level);
             const LevelResult r = d->PlayLevel(kFiveMinutes);
@@ -191,6 +194,8 @@ TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
             EXPECT_EQ(r.outcome, playtest::LEVEL_WON) << "level " << level;
         }
         EXPECT_EQ(d->Failure(), "");
+        EXPECT_EQ(d->Records().empty(), run == 1);
+        EXPECT_EQ(d->BotClicks().empty(), run == 1);
         digests[run] = d->Digest();
     }
     EXPECT_EQ(results[0], results[1]);

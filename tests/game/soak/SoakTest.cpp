@@ -1,14 +1,16 @@
 // The long run: the driver's bot plays each mode for KIV_SOAK_TICKS ticks (5000 when
 // unset), starting a new game after every game over, the dialogs answered.  The
-// driver checks its invariants every tick.  The resident memory may grow by less
-// than 1 MB from the point where the game has shown everything once (tick 1000 or
-// later, after the first won level and the first game over) to the end; the growth
-// from tick 1000 is printed too.  Run under the sanitizer build (scripts/soak) it
-// also shows no sanitizer report and no leak at exit.
+// driver checks its invariants every tick.  The memory is read at tick 1000 and at
+// the end: the live heap (the bytes the program holds allocated) may grow by less
+// than 1 MB, and so may the resident memory outside the sanitizer build.  Run under
+// the sanitizer build (scripts/soak) it also shows no sanitizer report and no leak
+// at exit.
 #include "game/rooms/CGameRoom.h"
 #include "tests/support/PlayDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,7 @@ using playtest::PlayDriver;
 // AddressSanitizer holds freed blocks back (256 MB by default), which the resident
 // memory would show as growth; a small quarantine still catches a use after free.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=1"; }
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
@@ -49,19 +52,54 @@ int64_t ResidentKb()
     return -1;
 }
 
+// The bytes the program holds allocated now, in kB: blocks in use, freed ones not.
+int64_t LiveHeapKb()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<int64_t>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
+
+struct Memory {
+    int64_t residentKb = -1;
+    int64_t heapKb = -1;
+};
+
+Memory ReadMemory() { return Memory{ResidentKb(), LiveHeapKb()}; }
+
+// glibc raises its threshold for mapping a block on its own to the size of the first
+// such block freed.  From then on the backdrop picture each level start loads and
+// frees (with its file, about 0.9 MB) comes from the heap, which keeps that much
+// resident at the first level change after it: the allocator's growth, once, not
+// memory the game holds.  A fixed threshold keeps large blocks mapped and returned
+// when freed, so the resident memory follows what the game holds.
+void FixMmapThreshold()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 class Soak : public testing::TestWithParam<int32_t> {};
 
 TEST_P(Soak, BotPlaysForTheWholeRunWithoutBreakingOrGrowing)
 {
+    FixMmapThreshold();
     const int64_t ticks = SoakTicks();
     PlayDriver::Options o;
     o.mode = GetParam();
     o.seed = 1000u + static_cast<uint32_t>(GetParam());
+    // The driver's log is the test's memory, not the game's.
+    o.keepHistory = false;
     PlayDriver d(o);
     ASSERT_TRUE(d.Start()) << d.Failure();
     const auto started = std::chrono::steady_clock::now();
 
-    int64_t games = 1, levels = 0, settledKb = -1, warmKb = -1, warmTick = -1;
+    int64_t games = 1, levels = 0;
+    Memory settled;
     while (d.Tick() < ticks) {
         // Ticks up to the settling mark first, so the memory is read there.
         const int64_t mark = d.Tick() < kSettleTicks ? kSettleTicks : ticks;
@@ -75,31 +113,33 @@ TEST_P(Soak, BotPlaysForTheWholeRunWithoutBreakingOrGrowing)
             d.BeginLevel(1);
             games++;
         }
-        // The driver's log of the level is not the game's memory.
+        // The dialogs of a finished level go too.
         if (r.outcome != playtest::LEVEL_UNFINISHED)
             d.ForgetHistory();
-        if (settledKb < 0 && d.Tick() >= kSettleTicks)
-            settledKb = ResidentKb();
-        // The first won level and the first game over bring code and pictures in once.
-        if (warmKb < 0 && d.Tick() >= kSettleTicks && levels > 0 && games > 1) {
-            warmKb = ResidentKb();
-            warmTick = d.Tick();
-        }
+        if (settled.residentKb < 0 && d.Tick() >= kSettleTicks)
+            settled = ReadMemory();
     }
-    const int64_t endKb = ResidentKb();
+    const Memory end = ReadMemory();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("soak mode %d: %lld ticks, %lld games, %lld levels won, %.3f ms per tick; RSS %lld kB at tick %lld, "
-                "%lld kB at the end (%+lld kB); once warm (tick %lld) %lld kB (%+lld kB)\n",
+                "%lld kB at the end (%+lld kB); live heap %lld kB at tick %lld, %lld kB at the end (%+lld kB)\n",
                 o.mode, static_cast<long long>(d.Tick()), static_cast<long long>(games), static_cast<long long>(levels),
-                1000.0 * seconds / static_cast<double>(d.Tick()), static_cast<long long>(settledKb),
-                static_cast<long long>(kSettleTicks), static_cast<long long>(endKb),
-                static_cast<long long>(endKb - settledKb), static_cast<long long>(warmTick),
-                static_cast<long long>(warmKb), static_cast<long long>(warmKb < 0 ? 0 : endKb - warmKb));
+                1000.0 * seconds / static_cast<double>(d.Tick()), static_cast<long long>(settled.residentKb),
+                static_cast<long long>(kSettleTicks), static_cast<long long>(end.residentKb),
+                static_cast<long long>(end.residentKb - settled.residentKb), static_cast<long long>(settled.heapKb),
+                static_cast<long long>(kSettleTicks), static_cast<long long>(end.heapKb),
+                static_cast<long long>(end.heapKb - settled.heapKb));
     EXPECT_EQ(d.Failure(), "");
-    ASSERT_GT(settledKb, 0);
-    if (warmKb > 0) {
-        EXPECT_LT(endKb - warmKb, kMaxGrowthKb) << "resident memory grew from tick " << warmTick;
-    }
+    ASSERT_GT(settled.residentKb, 0) << "the run ended before tick " << kSettleTicks;
+    ASSERT_GT(settled.heapKb, 0);
+    EXPECT_LT(end.heapKb - settled.heapKb, kMaxGrowthKb) << "the live heap grew from tick " << kSettleTicks;
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizer the resident memory is not the program's: its allocator keeps
+    // a region per block size and gives next to none of it back, and the quarantine's mix of
+    // freed blocks drifts, so the regions grow with a flat live heap.  The live heap
+    // above is the measure there.
+    EXPECT_LT(end.residentKb - settled.residentKb, kMaxGrowthKb) << "resident memory grew from tick " << kSettleTicks;
+#endif
 }
 
 std::string ModeName(const testing::TestParamInfo<int32_t>& info)
