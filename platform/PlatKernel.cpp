@@ -1,6 +1,11 @@
-// POSIX implementation of the tick count, sleep, thread ids and named mutexes.
+// POSIX implementation of the tick count, sleep, thread ids and named mutexes; the
+// process's heap set-up.
 #include "platform/PlatKernel.h"
 #include "platform/PlatKernelInternal.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +25,21 @@ std::chrono::steady_clock::time_point ProcessStart()
 }
 // Taken at load time so the tick counts from process start, not from the first query.
 const auto g_startInit = ProcessStart();
+
+// glibc raises its threshold for giving a block a mapping of its own to the size of
+// the first such block freed.  After that the backdrop picture and its file that each
+// level start loads and frees (about 1 MB) come from the heap, which keeps that much
+// resident.  A fixed threshold keeps large blocks mapped, so freeing them gives the
+// memory back to the system.
+int FixMmapThreshold()
+{
+#if defined(__GLIBC__)
+    return mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#else
+    return 0;
+#endif
+}
+const int g_mmapThresholdInit = FixMmapThreshold();
 
 std::atomic<uint32_t> g_nextThreadId{1};
 

@@ -70,24 +70,10 @@ struct Memory {
 
 Memory ReadMemory() { return Memory{ResidentKb(), LiveHeapKb()}; }
 
-// glibc raises its threshold for mapping a block on its own to the size of the first
-// such block freed.  From then on the backdrop picture each level start loads and
-// frees (with its file, about 0.9 MB) comes from the heap, which keeps that much
-// resident at the first level change after it: the allocator's growth, once, not
-// memory the game holds.  A fixed threshold keeps large blocks mapped and returned
-// when freed, so the resident memory follows what the game holds.
-void FixMmapThreshold()
-{
-#if !defined(__SANITIZE_ADDRESS__)
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-}
-
 class Soak : public testing::TestWithParam<int32_t> {};
 
 TEST_P(Soak, BotPlaysForTheWholeRunWithoutBreakingOrGrowing)
 {
-    FixMmapThreshold();
     const int64_t ticks = SoakTicks();
     PlayDriver::Options o;
     o.mode = GetParam();
