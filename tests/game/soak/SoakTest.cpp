@@ -33,6 +33,7 @@ namespace {
 
 const int64_t kSettleTicks = 1000;
 const int64_t kMaxGrowthKb = 1024;
+const int64_t kLevelsPerGame = 6;
 
 int64_t SoakTicks()
 {
@@ -84,16 +85,22 @@ TEST_P(Soak, BotPlaysForTheWholeRunWithoutBreakingOrGrowing)
     ASSERT_TRUE(d.Start()) << d.Failure();
     const auto started = std::chrono::steady_clock::now();
 
-    int64_t games = 1, levels = 0;
+    int64_t games = 1, levels = 0, levelsThisGame = 0;
     Memory settled;
     while (d.Tick() < ticks) {
         // Ticks up to the settling mark first, so the memory is read there.
         const int64_t mark = d.Tick() < kSettleTicks ? kSettleTicks : ticks;
-        const LevelResult r = d.PlayLevel(mark - d.Tick());
+        // The bot wins nearly every level: after a few it lets the field fill, so every
+        // mode goes through its game over, the high-score entry and a new game.
+        const bool click = levelsThisGame < kLevelsPerGame;
+        const LevelResult r = d.PlayLevel(mark - d.Tick(), click);
         ASSERT_EQ(d.Failure(), "") << "mode " << o.mode << " game " << games;
-        if (r.outcome == playtest::LEVEL_WON)
+        if (r.outcome == playtest::LEVEL_WON) {
             levels++;
+            levelsThisGame++;
+        }
         if (r.outcome == playtest::LEVEL_LOST) {
+            levelsThisGame = 0;
             ASSERT_TRUE(d.StepUntil([](PlayDriver& p) { return p.State() == DRIFT_PLAY_IDLE; }, 500))
                 << "the game over leaves the field idle";
             d.BeginLevel(1);
