@@ -132,8 +132,13 @@ void PlatFramePresent(PlatFrame* frame)
         }
     }
     if (frame->renderer && frame->texture) {
-        SDL_SetRenderDrawColor(frame->renderer, 0, 0, 0, 255);
-        SDL_RenderClear(frame->renderer);
+        // Bars beside a scaled picture are cleared; a picture covering the whole
+        // output needs no clearing first.
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(frame->renderer, &ow, &oh) != 0 || ow != frame->width || oh != frame->height) {
+            SDL_SetRenderDrawColor(frame->renderer, 0, 0, 0, 255);
+            SDL_RenderClear(frame->renderer);
+        }
         SDL_RenderCopy(frame->renderer, frame->texture, nullptr, nullptr);
         SDL_RenderPresent(frame->renderer);
     }
