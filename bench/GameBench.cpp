@@ -10,11 +10,12 @@
 #include "game/rooms/CGameRoom.h"
 #include "app/display/CxDisplayObject.h"
 #include "platform/PlatTest.h"
+#include "tests/support/PhysicsTestSupport.h"
 #include "tests/support/PlayDriver.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -101,17 +102,6 @@ void BM_PlayfieldFullRepaint(benchmark::State& state) { GamePass(state, false, t
 
 // ---- the physics ----
 
-RigidLineBody Edge(float x1, float y1, float x2, float y2)
-{
-    RigidLineBody l;
-    l.x1 = x1;
-    l.y1 = y1;
-    l.x2 = x2;
-    l.y2 = y2;
-    l.length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-    return l;
-}
-
 // n balls of the game's radius in a box as wide as the playfield and as tall as the
 // balls need, so that the packing stays the same at every count.
 void BM_PhysicsStep(benchmark::State& state)
@@ -120,17 +110,13 @@ void BM_PhysicsStep(benchmark::State& state)
     const int perRow = 12;
     const float width = perRow * 2 * BALL_RADIUS + 40;
     const float height = (n / perRow + 2) * 2 * BALL_RADIUS * 1.3f;
-    std::vector<RigidLineBody> edges = {Edge(0, 0, 0, height), Edge(0, height, width, height),
-                                        Edge(width, height, width, 0)};
-    std::vector<SphereBody> balls(static_cast<size_t>(n));
-    for (int i = 0; i < n; i++) {
-        SphereBody& b = balls[static_cast<size_t>(i)];
-        b.x = 30 + (i % perRow) * 2 * BALL_RADIUS + (i / perRow % 2) * 5;
-        b.y = height - BALL_RADIUS - 2 - (i / perRow) * 2 * BALL_RADIUS * 1.2f;
-        b.vx = static_cast<float>((i * 7) % 5) - 2;
-        b.radius = BALL_RADIUS;
-        b.flags = SPHERE_SIMULATED;
-    }
+    std::vector<RigidLineBody> edges = {phystest::Line(0, 0, 0, height), phystest::Line(0, height, width, height),
+                                        phystest::Line(width, height, width, 0)};
+    std::vector<SphereBody> balls;
+    for (int i = 0; i < n; i++)
+        balls.push_back(phystest::Body(30 + (i % perRow) * 2 * BALL_RADIUS + (i / perRow % 2) * 5,
+                                       height - BALL_RADIUS - 2 - (i / perRow) * 2 * BALL_RADIUS * 1.2f,
+                                       static_cast<float>((i * 7) % 5) - 2, 0, SPHERE_SIMULATED, 1.0f, BALL_RADIUS));
     DiscretePhysics world;
     world.SetPhase(g_PlayPhysics);
     for (SphereBody& b : balls)

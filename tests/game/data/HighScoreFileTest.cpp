@@ -3,6 +3,7 @@
 // NUL), a short file, a file that cannot be read, the replace-by-rename save, and
 // the folder choice when the install folder cannot be written.
 #include "tests/support/FileTestSupport.h"
+#include "tests/support/GameFiles.h"
 
 #include "game/data/HighScoreFile.h"
 
@@ -22,22 +23,11 @@ struct Row {
     int32_t score;
 };
 
-// One 36-byte record: the name bytes (zero-padded to 32) and the little-endian score.
-std::string Record(const std::string& nameBytes, int32_t score)
-{
-    std::string r = nameBytes;
-    r.resize(32, '\0');
-    const uint32_t v = uint32_t(score);
-    for (int i = 0; i < 4; i++)
-        r += char((v >> (8 * i)) & 0xFF);
-    return r;
-}
-
 std::string Table(const std::vector<Row>& rows)
 {
     std::string t;
     for (const Row& row : rows)
-        t += Record(row.name, row.score);
+        t += gametest::HighScoreRecord(row.name, uint32_t(row.score));
     t.resize(180, '\0');
     return t;
 }

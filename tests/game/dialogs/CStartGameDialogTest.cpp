@@ -23,24 +23,14 @@ public:
 
 std::string Str(const CxString& s) { return static_cast<const char*>(s); }
 
-// A record of the table: the name, NUL padded to 32 bytes, and the score.
-std::string Record(const std::string& name, uint32_t score)
-{
-    std::string r = name;
-    r.resize(32, '\0');
-    for (int i = 0; i < 4; i++)
-        r += char((score >> (8 * i)) & 0xFF);
-    return r;
-}
-
 class CStartGameDialogTest : public dialogtest::DialogAppTest {
 protected:
     void SetUp() override
     {
         dialogtest::DialogAppTest::SetUp();
         // The scores in the test's own folder, the pictures and rules of the run folder.
-        std::filesystem::create_directory_symlink(dialogtest::RunFolder() + "RES", m_folder / "RES");
-        std::filesystem::create_directory_symlink(dialogtest::RunFolder() + "CONFIG", m_folder / "CONFIG");
+        std::filesystem::create_directory_symlink(gametest::RunFolder() + "RES", m_folder / "RES");
+        std::filesystem::create_directory_symlink(gametest::RunFolder() + "CONFIG", m_folder / "CONFIG");
         m_pApp->SetInstallPath(m_folder.Path().c_str());
     }
     void TearDown() override
@@ -54,8 +44,9 @@ protected:
 
 TEST_F(CStartGameDialogTest, TableFollowsTheHighScoreFile)
 {
-    const std::string whole =
-        Record("Ann", 5120) + Record("Bob", 3400) + Record("Cid", 2210) + Record("Dee", 900) + Record("Eve", 12);
+    const std::string whole = gametest::HighScoreRecord("Ann", 5120) + gametest::HighScoreRecord("Bob", 3400) +
+                              gametest::HighScoreRecord("Cid", 2210) + gametest::HighScoreRecord("Dee", 900) +
+                              gametest::HighScoreRecord("Eve", 12);
     const struct {
         const char* what;
         const char* bytes; // null: no file
@@ -93,7 +84,7 @@ TEST_F(CStartGameDialogTest, TableFollowsTheHighScoreFile)
 
 TEST_F(CStartGameDialogTest, ModeNamesItsHeaderRulesAndScores)
 {
-    kivtest::WriteBytes(m_folder / "Tactics.dat", Record("Tia", 77) + std::string(144, '\0'));
+    kivtest::WriteBytes(m_folder / "Tactics.dat", gametest::HighScoreRecord("Tia", 77) + std::string(144, '\0'));
     CStartGameDialog dialog(m_nFontID);
     dialog.Setup(2);
     EXPECT_EQ(dialog.GetMode(), 2);

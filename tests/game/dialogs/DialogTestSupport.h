@@ -13,19 +13,14 @@
 #include "graphics/KivImageFilters.h"
 #include "platform/PlatTest.h"
 
+#include "tests/support/GameFiles.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace dialogtest {
-
-// The run folder the build assembles beside the test programs: build/out/.
-inline std::string RunFolder()
-{
-    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe");
-    return (exe.parent_path().parent_path() / "out").string() + "/";
-}
 
 inline std::function<void()>& PassHook()
 {
@@ -45,7 +40,7 @@ protected:
     {
         apptest::AppTest::SetUp();
         const std::string ini = m_folder / "Driftfall.ini";
-        kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + RunFolder() +
+        kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + gametest::RunFolder() +
                                      "\n[Engine.Game]\nAllowCommandConsole=0\nUseBlueScreenError=0\n");
         m_pApp = new CxGameApp(apptest::TestParams("DriftDialogTest", ini.c_str()));
         ASSERT_EQ(m_pApp->Init(), 0);

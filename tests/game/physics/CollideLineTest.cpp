@@ -2,7 +2,7 @@
 // the response with dead zone and restitution, the one-sided rule, and the
 // degenerate cases (zero-length edge, centre on the segment's point).
 #include "game/physics/DiscretePhysics.h"
-#include "tests/game/physics/PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sphere against sphere: reach, separation, the response with restitution and dead
 // zone, mass exchange, fixed partners, resting pairs and coincident centres.
 #include "game/physics/DiscretePhysics.h"
-#include "tests/game/physics/PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // not when it moves faster than its radius per sub-step, not in a pyramid on a
 // floor, not in a pile in the playfield's V-shaped floor.
 #include "game/physics/DiscretePhysics.h"
-#include "tests/game/physics/PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

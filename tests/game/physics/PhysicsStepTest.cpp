@@ -3,7 +3,7 @@
 // small stack settling between two walls, and a digest of a fixed scene that every
 // build must reproduce bit for bit.
 #include "game/physics/DiscretePhysics.h"
-#include "tests/game/physics/PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "app/frame/CxGameApp.h"
 #include "graphics/KivImageFilters.h"
 #include "tests/support/AppFrameSupport.h"
+#include "tests/support/GameFiles.h"
 #include "tests/support/SurfaceTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,6 @@
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The run folder the build assembles beside the test programs (build/out).
-std::string RunFolder()
-{
-    fs::path dir = fs::read_symlink("/proc/self/exe").parent_path();
-    for (int i = 0; i < 4 && !dir.empty(); i++, dir = dir.parent_path()) {
-        if (fs::exists(dir / "out" / "RES" / "whiteball.tga"))
-            return (dir / "out").string() + "/";
-    }
-    return std::string();
-}
 
 // A game application that only gives BuildGamePath its install folder; the
 // fixture registers the Targa reader as the game does.
@@ -43,8 +31,8 @@ protected:
     void SetUp() override
     {
         apptest::AppTest::SetUp();
-        const std::string folder = RunFolder();
-        ASSERT_FALSE(folder.empty()) << "no run folder with the ball pictures";
+        const std::string folder = gametest::RunFolder();
+        ASSERT_TRUE(std::filesystem::exists(folder + "RES/whiteball.tga")) << "no run folder with the ball pictures";
         m_app = std::make_unique<BallTestApp>(folder);
         RegisterImageFilter(".tga", LoadTarga, nullptr);
         surftest::Reports().clear();

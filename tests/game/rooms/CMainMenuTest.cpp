@@ -12,6 +12,7 @@
 #include "app/frame/KivGamePath.h"
 #include "platform/PlatDDrawTest.h"
 #include "tests/support/FrameFile.h"
+#include "tests/support/GameFiles.h"
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/SurfaceTestUtil.h"
 
@@ -29,23 +30,6 @@ using apptest::WriteFrame;
 const uint32_t kMsPerPass = 10;
 // A click's motion, press and release reach the window one per pass.
 const int kClickPasses = 3;
-
-// A high-score record: the name, NUL padded to 32 bytes, and the score.
-std::string Record(const std::string& name, uint32_t score)
-{
-    std::string r = name;
-    r.resize(32, '\0');
-    for (int i = 0; i < 4; i++)
-        r += char((score >> (8 * i)) & 0xFF);
-    return r;
-}
-
-// The run folder the build assembles beside the test programs: build/out/.
-std::string RunFolder()
-{
-    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe");
-    return (exe.parent_path().parent_path() / "out").string();
-}
 
 class MenuTestApp : public CDriftfallApp {
 public:
@@ -88,8 +72,8 @@ protected:
         apptest::AppTest::SetUp();
         // The pictures, sounds and rules of the run folder; the scores in a folder
         // of the test's own.
-        std::filesystem::create_directory_symlink(RunFolder() + "/RES", m_folder / "RES");
-        std::filesystem::create_directory_symlink(RunFolder() + "/CONFIG", m_folder / "CONFIG");
+        std::filesystem::create_directory_symlink(gametest::RunFolder() + "RES", m_folder / "RES");
+        std::filesystem::create_directory_symlink(gametest::RunFolder() + "CONFIG", m_folder / "CONFIG");
         PlatSetTestClock(1, 100000);
         PlatDDTestReset();
         CMainMenu::SetFirstEntry(1);
@@ -444,8 +428,9 @@ TEST_F(CMainMenuTest, Gallery)
     if (!dir)
         GTEST_SKIP() << "DRIFT_GALLERY_DIR is not set";
     const std::string out = std::string(dir) + "/";
-    const std::string table =
-        Record("Ann", 5120) + Record("Bob", 3400) + Record("Cid", 2210) + Record("Dee", 900) + Record("Eve", 12);
+    const std::string table = gametest::HighScoreRecord("Ann", 5120) + gametest::HighScoreRecord("Bob", 3400) +
+                              gametest::HighScoreRecord("Cid", 2210) + gametest::HighScoreRecord("Dee", 900) +
+                              gametest::HighScoreRecord("Eve", 12);
     for (const char* mode : {"Classic", "Puzzle", "Tactics"})
         kivtest::WriteBytes(m_folder / (std::string(mode) + ".dat"), table);
     std::string modalShot; // the picture to take inside the next modal loop

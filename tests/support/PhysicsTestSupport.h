@@ -1,4 +1,4 @@
-// Bodies and edges for the physics tests: an edge with its length, and a simulated
+// Bodies and edges for the physics tests and the physics benchmark: an edge with its length, and a simulated
 // ball of radius 20 unless a test says otherwise.
 #pragma once
 #include "game/physics/RigidLineBody.h"
