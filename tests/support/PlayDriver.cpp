@@ -49,8 +49,11 @@ void DriverPass()
         g_pDriver->OnPass();
 }
 
+// The room's tick period of the rules in force.
+uint32_t RulesTickMs() { return static_cast<uint32_t>(1000 / std::max(1, g_Rules.nFPS)); }
+
 // The fades of a full-screen teardown need time to run.
-void TeardownPass() { PlatAdvanceTestClock(40); }
+void TeardownPass() { PlatAdvanceTestClock(RulesTickMs()); }
 
 // Folded 64-bit FNV-1a.
 void Fold(uint64_t& h, const void* data, size_t size)
@@ -233,7 +236,7 @@ int32_t PlayDriver::State() const { return Room() ? Room()->GetPlayState() : -1;
 int32_t PlayDriver::Level() const { return Room() ? Room()->GetCurrentLevel() : 0; }
 int32_t PlayDriver::Score() const { return Room() ? Room()->GetScoreValue() : 0; }
 
-uint32_t PlayDriver::TickMs() const { return static_cast<uint32_t>(1000 / std::max(1, g_Rules.nFPS)); }
+uint32_t PlayDriver::TickMs() const { return RulesTickMs(); }
 
 void PlayDriver::Step(int n)
 {
