@@ -9,8 +9,7 @@
 #include "game/play/RockField.h"
 #include "app/widgets/CxDialogBox.h"
 #include "platform/PlatTest.h"
-#include "tests/support/AppFrameSupport.h"
-#include "tests/support/SurfaceTestUtil.h"
+#include "tests/support/GameRoomFixture.h"
 
 #include <cstring>
 #include <memory>
@@ -19,67 +18,19 @@
 
 namespace {
 
-struct BallPlace {
-    int32_t color;
-    float x, y;
-    int large;
-    int frozen;
-};
+using roomtest::BallPlace;
 
-class RoomPlayTest : public apptest::AppTest {
+class RoomPlayTest : public roomtest::GameRoomTest {
 protected:
     void SetUp() override
     {
-        apptest::AppTest::SetUp();
-        SetModalPassFunc(nullptr); // dialogs end at once
-        PlatSetTestClock(1, 10000);
-        ResetGameRules();
-        g_Rules.nFPS = 25;
-        g_Rules.nLevels = 3;
-        g_Rules.fTouchingTolerance = 2.0f;
-        g_Rules.nBadClickPenalty = 20;
-        g_Rules.nMaxPlayingBalls = 100;
-        g_Rules.nClusterFreezeSize = 3;
-        std::strcpy(g_Rules.szBreakEndBalls, "MANUAL");
-        for (int32_t level = 1; level <= 3; level++) {
-            ST_LEVEL_SETTINGS& s = g_Rules.levels[level];
-            s.nNumRandomStartBalls = 0;
-            s.nNumEndBalls = 0;
-            s.nMeterMax = 100;
-            s.nBallDropRate = 0;
-            s.nNumBallColors = 5;
-            s.bEarthquakeBall = 0;
-            s.szDialogHeader[0] = s.szDialogText[0] = 0;
-            for (int32_t n = 0; n < DRIFT_SCORE_LENGTHS; n++)
-                g_Rules.scores[level][n] = n * 10;
-        }
-        g_nGameMode = 0;
-        m_room = std::make_unique<CGameRoom>();
-        // The playfield 213 to 700 by 0 to 560, without structures.
-        kivtest::WriteBytes(m_folder / "polydata.ini", "[Consts]\nPlayFieldCoords=213, 0\nPlayFieldWidth=487\n"
-                                                       "PlayFieldHeight=560\nGapCenterX=87\n");
-        m_room->GetStructureReader().Open((m_folder / "polydata.ini").c_str());
-        m_room->StartLevel(1);
-        m_room->SetPlayState(DRIFT_PLAY_PLAYING);
+        roomtest::GameRoomTest::SetUp();
+        Start();
     }
-    void TearDown() override
+    // The playfield 213 to 700 by 0 to 560.
+    const char* PlayfieldConsts() const override
     {
-        m_room.reset();
-        ResetGameRules();
-        g_nGameMode = 0;
-        PlatSetTestClock(0, 0);
-        apptest::AppTest::TearDown();
-    }
-    ColoredBall* Put(const BallPlace& p)
-    {
-        ColoredBall* ball = new ColoredBall;
-        ball->AttachTo(m_room.get());
-        ball->Setup(p.x, p.y, 0.0f, 0.0f, 1, p.color, p.large);
-        if (p.frozen)
-            ball->SetFrozen(1);
-        m_room->GetBalls().AddTail(ball);
-        m_room->GetPhysics().m_Spheres.AddTail(&ball->GetBody());
-        return ball;
+        return "[Consts]\nPlayFieldCoords=213, 0\nPlayFieldWidth=487\nPlayFieldHeight=560\nGapCenterX=87\n";
     }
     std::vector<int> GroupSizes()
     {
@@ -88,14 +39,6 @@ protected:
             sizes.push_back(n->m_Data->GetCount());
         return sizes;
     }
-    void Click(const ColoredBall* ball)
-    {
-        const SphereBody& b = ball->GetBody();
-        m_room->OnLButtonDown(0, CxPoint(static_cast<int32_t>(b.x), static_cast<int32_t>(b.y)));
-    }
-
-    std::unique_ptr<CGameRoom> m_room;
-    surftest::ErrorRecorder m_recorder;
 };
 
 // Three whites in a row (touching), one far white, and a blue beside them.
