@@ -45,44 +45,26 @@ TEST_F(Blit16Test, CopyAsOneBlockOrRowByRow)
 {
     const Px src = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 4 x 3, pitch 8
     struct Case {
-        const char* what;
         int32_t destWidth, destHeight, destPitch; // pitch -1: the pitch rule (no padding)
         int32_t x, y;
         CxRect part; // of the source; empty: the whole
         Px expected;
     };
     const Case cases[] = {
-        {"whole onto whole: one block", 4, 3, -1, 0, 0, CxRect(), src},
-        {"clipped at the top: one block from source row 1",
-         4,
-         3,
-         -1,
-         0,
-         -1,
-         CxRect(),
-         {5, 6, 7, 8, 9, 10, 11, 12, E, E, E, E}},
-        {"clipped at the bottom: one block to destination row 1",
-         4,
-         3,
-         -1,
-         0,
-         1,
-         CxRect(),
-         {E, E, E, E, 1, 2, 3, 4, 5, 6, 7, 8}},
-        {"into a wider destination: row by row", 6, 4, -1, 1, 1, CxRect(), {E, E, E, E, E, E, E, 1, 2,  3,  4,  E,
-                                                                            E, 5, 6, 7, 8, E, E, 9, 10, 11, 12, E}},
-        {"a narrow part of the source onto a destination as narrow: row by row",
-         2,
-         3,
-         -1,
-         0,
-         0,
-         CxRect(1, 0, 2, 2),
-         {2, 3, 6, 7, 10, 11}},
-        {"onto a destination with padded rows: row by row", 4, 3, 12, 0, 0, CxRect(), src},
+        // One block: the whole, then clipped at the top (from source row 1) and at
+        // the bottom (to destination row 1).
+        {4, 3, -1, 0, 0, CxRect(), src},
+        {4, 3, -1, 0, -1, CxRect(), {5, 6, 7, 8, 9, 10, 11, 12, E, E, E, E}},
+        {4, 3, -1, 0, 1, CxRect(), {E, E, E, E, 1, 2, 3, 4, 5, 6, 7, 8}},
+        // Row by row: into a wider destination, a narrow part of the source onto a
+        // destination as narrow, onto a destination with padded rows.
+        {6, 4, -1, 1, 1, CxRect(), {E, E, E, E, E, E, E, 1, 2, 3, 4, E, E, 5, 6, 7, 8, E, E, 9, 10, 11, 12, E}},
+        {2, 3, -1, 0, 0, CxRect(1, 0, 2, 2), {2, 3, 6, 7, 10, 11}},
+        {4, 3, 12, 0, 0, CxRect(), src},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
         auto s = Surf(4, 3, 16, KIV_PF_565, src);
         std::unique_ptr<CxDrawSurface> d(new CxDrawSurface());
         d->CreateSurface(c.destWidth, c.destHeight, 16, c.destPitch);
