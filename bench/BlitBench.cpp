@@ -216,11 +216,11 @@ public:
             const char* theirs;
             double target; // the median ratio ours / theirs must reach this
         } pairs[] = {
-            {"BM_OurCopy", "BM_Memcpy", 1 / 1.3},
+            {"BM_OurCopy", "BM_Memcpy", 0.9},
             {"BM_OurCopy", "BM_SdlCopy", 1.0},
-            {"BM_OurKeyedCopy", "BM_SdlKeyedCopy", 1.0},
+            {"BM_OurKeyedCopy", "BM_SdlKeyedCopy", 3.0},
             {"BM_OurConstAlpha", "BM_SdlSurfaceAlpha", 2.0},
-            {"BM_OurHalfMix", "BM_SdlSurfaceAlpha128", 1.0},
+            {"BM_OurHalfMix", "BM_SdlSurfaceAlpha128", 2.0},
         };
         std::FILE* out = dynamic_cast<benchmark::ConsoleReporter*>(m_display) ? stdout : stderr;
         std::fprintf(out, "\nmedians of %zu rounds\n%-18s %10s   %-22s %10s   %7s  %s\n", Rounds(), "ours", "MPix/s",

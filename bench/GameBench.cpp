@@ -80,10 +80,19 @@ void GamePass(benchmark::State& state, bool menu, bool repaint)
         return;
     }
     int64_t ticks = 0;
+    // The balls of the timed passes, read after each (the field may be lost by the
+    // end of the last one): their mean and the fewest.
+    int64_t ballSum = 0;
+    int fewestBalls = -1;
     for (auto _ : state) {
         if (repaint)
             AddDirtyRect(CxRect(0, 0, 639, 479));
         d->Step(1);
+        if (!menu) {
+            const int balls = BallCount(*d);
+            ballSum += balls;
+            fewestBalls = fewestBalls < 0 || balls < fewestBalls ? balls : fewestBalls;
+        }
         // A field that ended its game is filled again, untimed.
         if (!menu && ++ticks % 100 == 0 && d->State() != DRIFT_PLAY_PLAYING) {
             state.PauseTiming();
@@ -91,8 +100,10 @@ void GamePass(benchmark::State& state, bool menu, bool repaint)
             state.ResumeTiming();
         }
     }
-    if (!menu)
-        state.counters["balls"] = BallCount(*d);
+    if (!menu && state.iterations() > 0) {
+        state.counters["balls"] = double(ballSum) / double(state.iterations());
+        state.counters["balls_min"] = fewestBalls;
+    }
     state.counters["tick_ms"] = d->TickMs();
 }
 

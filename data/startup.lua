@@ -4,4 +4,7 @@
 local banner = "Driftfall: start-up script"
 print(banner)
 GetBuildDate()
-print("Data folder: " .. BuildGamePath("$INSTALLPATH\\RES\\"))
+-- The engine's paths separate folders with "\" (the file layer reads either); the
+-- line shows the folder as the system writes it, with "/".
+local folder = string.gsub(BuildGamePath("$INSTALLPATH\\RES\\"), "\\", "/")
+print("Data folder: " .. folder)

@@ -3,6 +3,7 @@
 #include "platform/PlatSoundInternal.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdarg>
@@ -22,6 +23,28 @@ int32_t g_prefMixFragments = 8;
 
 const uint32_t kFragmentFrames = 128;
 
+// ALSA's library writes its own error lines to stderr ("ALSA lib ..."), several for
+// every back-end that tries a missing card.  While the layer runs, its errors go to
+// a handler that drops them: the layer reports a failure through its last error.
+// The library is reached by name at run time (SDL and sndio load it), so nothing is
+// linked or declared from its headers.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Sets ALSA's error handler (null: the library's own, which prints); nothing
+// without the library.
+void SetAlsaErrorHandler(AlsaErrorHandler handler)
+{
+    static void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!library)
+        return;
+    auto set = reinterpret_cast<AlsaSetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (set)
+        set(handler);
+}
+
 void SDLCALL AudioCallback(void* user, Uint8* stream, int len)
 {
     auto* driver = static_cast<PlatSoundDriver*>(user);
@@ -29,7 +52,8 @@ void SDLCALL AudioCallback(void* user, Uint8* stream, int len)
     PlatSoundMix(driver, stream, static_cast<uint32_t>(len / frameBytes));
 }
 
-bool OpenDevice(PlatSoundDriver* d)
+// A device on the back-end that SDL's audio runs on; name null: its default device.
+bool OpenDevice(PlatSoundDriver* d, const char* name)
 {
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
@@ -40,7 +64,7 @@ bool OpenDevice(PlatSoundDriver* d)
     want.callback = AudioCallback;
     want.userdata = d;
     const int changes = g_prefDeviceRate ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE : 0;
-    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &want, &have, changes);
     if (id == 0)
         return PlatSoundFail("Could not open the sound device: %s", SDL_GetError());
     d->device = id;
@@ -48,23 +72,29 @@ bool OpenDevice(PlatSoundDriver* d)
     return true;
 }
 
-// SDL's audio subsystem with its own choice of back-end, and a device on it.
-bool OpenOnDefaultBackend(PlatSoundDriver* d)
+// SDL's audio subsystem with its own choice of back-end, and a device on it.  The
+// back-end's name goes to backend (size bytes) when one is given.
+bool OpenOnDefaultBackend(PlatSoundDriver* d, const char* device = nullptr, char* backend = nullptr, size_t size = 0)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return PlatSoundFail("No sound back-end: %s", SDL_GetError());
-    if (OpenDevice(d))
+    if (backend && size) {
+        const char* name = SDL_GetCurrentAudioDriver();
+        std::snprintf(backend, size, "%s", name ? name : "");
+    }
+    if (OpenDevice(d, device))
         return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
-// Every real back-end in turn.  Only while no other device holds SDL's audio, since
-// a back-end is chosen when the subsystem starts; a back-end named by the user
-// (SDL_AUDIODRIVER) is the only one tried.
+// Every real back-end in turn, each once.  Only while no other device holds SDL's
+// audio, since a back-end is chosen when the subsystem starts; a back-end named by
+// the user (SDL_AUDIODRIVER) is the only one tried.
 bool OpenOnAnyBackend(PlatSoundDriver* d)
 {
-    if (OpenOnDefaultBackend(d))
+    char first[32] = "";
+    if (OpenOnDefaultBackend(d, nullptr, first, sizeof first))
         return true;
     const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
     if ((chosen && *chosen) || SDL_WasInit(SDL_INIT_AUDIO))
@@ -74,10 +104,16 @@ bool OpenOnAnyBackend(PlatSoundDriver* d)
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
         const char* name = SDL_GetAudioDriver(i);
         // These two play nothing: a dummy device is no fallback for a missing one.
-        if (!name || !std::strcmp(name, "dummy") || !std::strcmp(name, "disk"))
+        if (!name || !std::strcmp(name, "dummy") || !std::strcmp(name, "disk") || !std::strcmp(name, first))
             continue;
+        // sndio's default device falls back to ALSA's when no sndio server runs, and
+        // its ALSA path prints its failure to stderr: here it is asked for the server
+        // only ("snd/default"), ALSA having a back-end of its own.  A device the user
+        // names for sndio (AUDIODEVICE) is left to sndio.
+        const char* audioDevice = SDL_getenv("AUDIODEVICE");
+        const char* device = !std::strcmp(name, "sndio") && !(audioDevice && *audioDevice) ? "snd/default" : nullptr;
         SDL_SetHint(SDL_HINT_AUDIODRIVER, name);
-        bool opened = OpenOnDefaultBackend(d);
+        bool opened = OpenOnDefaultBackend(d, device);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (opened)
             return true;
@@ -125,6 +161,7 @@ PlatSoundLock::~PlatSoundLock()
 int PlatSoundStartup()
 {
     g_started = true;
+    SetAlsaErrorHandler(DropAlsaError);
     return 1;
 }
 
@@ -132,6 +169,8 @@ void PlatSoundShutdown()
 {
     while (g_drivers)
         PlatSoundCloseDriver(g_drivers);
+    if (g_started)
+        SetAlsaErrorHandler(nullptr);
     g_started = false;
 }
 

@@ -181,6 +181,11 @@ void ConsolePrintf(const char* format, ...)
     va_end(args);
     if (g_pOutputListener)
         g_pOutputListener->OnOutput(line);
+    // Each trace line ends its line on the standard output, so that lines written
+    // one after another do not run together.
     std::fputs(line, stdout);
+    const size_t length = std::strlen(line);
+    if (length == 0 || line[length - 1] != '\n')
+        std::fputc('\n', stdout);
     std::fflush(stdout);
 }

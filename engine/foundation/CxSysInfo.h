@@ -56,7 +56,7 @@ float RandomFloat();
 // ---- trace output ----
 
 // Formats one trace line (at most 255 characters; longer ones are cut), hands it
-// to g_pOutputListener when one is set and writes it to the standard output as it
-// stands.  Nothing for a null format.  Text from outside (scripts, file names) is
+// to g_pOutputListener when one is set and writes it to the standard output, ended
+// by a line break unless it ends with one.  Nothing for a null format.  Text from outside (scripts, file names) is
 // always an argument: ConsolePrintf("%s", text).
 void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -339,8 +339,16 @@ void CxDrawSurface::Blt16Copy(CxDrawSurface* pDest, const CxRect* pD, const CxRe
     if (!px.Ok())
         return;
     // The bits as they are: a source in another 16-bit format is not converted.
-    const size_t bytes = size_t(pD->Width()) * 2;
-    for (int32_t y = 0; y < pD->Height(); y++)
+    size_t bytes = size_t(pD->Width()) * 2;
+    int32_t rows = pD->Height();
+    // Rows that fill both pitches lie end to end in both surfaces: one block copy
+    // moves them all (a whole screen at memcpy's speed instead of a call per row).
+    // Overlapping pixels never get here: the blit reads them from a copy.
+    if (int64_t(px.destPitch) == int64_t(bytes) && int64_t(px.srcPitch) == int64_t(bytes)) {
+        bytes *= size_t(rows);
+        rows = 1;
+    }
+    for (int32_t y = 0; y < rows; y++)
         FastCopy(px.DestRow<uint16_t>(pD->top + y, pD->left), px.SrcRow<uint16_t>(pS->top + y, pS->left), bytes);
 }
 

@@ -93,16 +93,46 @@ TEST_F(ConsolePrintfTest, LineGoesToListenerAndStandardOutput)
 {
     testing::internal::CaptureStdout();
     ConsolePrintf("score %d of %s", 42, "Classic");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "score 42 of Classic");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "score 42 of Classic\n");
     ASSERT_EQ(listener.lines.size(), 1u);
     EXPECT_EQ(listener.lines[0], "score 42 of Classic");
+}
+
+// On the standard output every trace line ends its line, so lines written one after
+// another never run together; the listener gets the text as it was formatted.
+TEST_F(ConsolePrintfTest, EachLineEndsItsLineOnTheStandardOutput)
+{
+    struct Case {
+        const char* text;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Driftfall: start-up script", "Driftfall: start-up script\n"},
+        {"\nDriftfall (Kiv engine)", "\nDriftfall (Kiv engine)\n"}, // the banner's leading break stays
+        {"ends its own line\n", "ends its own line\n"},             // not doubled
+        {"two\nlines", "two\nlines\n"},
+        {"", "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        listener.lines.clear();
+        testing::internal::CaptureStdout();
+        ConsolePrintf("%s", c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+        ASSERT_EQ(listener.lines.size(), 1u);
+        EXPECT_EQ(listener.lines[0], c.text);
+    }
+    testing::internal::CaptureStdout();
+    ConsolePrintf("%s", "Driftfall: start-up script");
+    ConsolePrintf("%s", "Jan  4 2027 20:53:32");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Driftfall: start-up script\nJan  4 2027 20:53:32\n");
 }
 
 TEST_F(ConsolePrintfTest, PercentSignsInArgumentsStayAsTheyAre)
 {
     testing::internal::CaptureStdout();
     ConsolePrintf("%s", "RES\\ball%d%s%n.tga 100%");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "RES\\ball%d%s%n.tga 100%");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "RES\\ball%d%s%n.tga 100%\n");
     ASSERT_EQ(listener.lines.size(), 1u);
     EXPECT_EQ(listener.lines[0], "RES\\ball%d%s%n.tga 100%");
 }
@@ -113,7 +143,7 @@ TEST_F(ConsolePrintfTest, LongLinesAreCutAndNullFormatIsNothing)
     testing::internal::CaptureStdout();
     ConsolePrintf("%s", longText.c_str());
     ConsolePrintf(nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(255, 'x'));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(255, 'x') + "\n");
     ASSERT_EQ(listener.lines.size(), 1u);
     EXPECT_EQ(listener.lines[0].size(), 255u);
 }
@@ -123,7 +153,7 @@ TEST_F(ConsolePrintfTest, WithoutListenerOnlyStandardOutput)
     g_pOutputListener = nullptr;
     testing::internal::CaptureStdout();
     ConsolePrintf("\n%s", "banner");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nbanner");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nbanner\n");
     EXPECT_TRUE(listener.lines.empty());
 }
 

@@ -39,6 +39,47 @@ TEST_F(Blit16Test, CopyMovesTheBitsUnconverted)
     EXPECT_EQ(Pixels(*dest), (Px{0x7FFF, 0x8001, 0x1234}));
 }
 
+// Where both pitches are the copied rows' bytes the rows go as one block; anywhere
+// else row by row.  Each case's pixels are exact, the rows outside untouched.
+TEST_F(Blit16Test, CopyAsOneBlockOrRowByRow)
+{
+    const Px src = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 4 x 3, pitch 8
+    struct Case {
+        int32_t destWidth, destHeight, destPitch; // pitch -1: the pitch rule (no padding)
+        int32_t x, y;
+        CxRect part; // of the source; empty: the whole
+        Px expected;
+    };
+    const Case cases[] = {
+        // One block: the whole, then clipped at the top (from source row 1) and at
+        // the bottom (to destination row 1).
+        {4, 3, -1, 0, 0, CxRect(), src},
+        {4, 3, -1, 0, -1, CxRect(), {5, 6, 7, 8, 9, 10, 11, 12, E, E, E, E}},
+        {4, 3, -1, 0, 1, CxRect(), {E, E, E, E, 1, 2, 3, 4, 5, 6, 7, 8}},
+        // Row by row: into a wider destination, a narrow part of the source onto a
+        // destination as narrow, onto a destination with padded rows.
+        {6, 4, -1, 1, 1, CxRect(), {E, E, E, E, E, E, E, 1, 2, 3, 4, E, E, 5, 6, 7, 8, E, E, 9, 10, 11, 12, E}},
+        {2, 3, -1, 0, 0, CxRect(1, 0, 2, 2), {2, 3, 6, 7, 10, 11}},
+        {4, 3, 12, 0, 0, CxRect(), src},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        auto s = Surf(4, 3, 16, KIV_PF_565, src);
+        std::unique_ptr<CxDrawSurface> d(new CxDrawSurface());
+        d->CreateSurface(c.destWidth, c.destHeight, 16, c.destPitch);
+        d->SetPixelFormat(KIV_PF_565);
+        surftest::Fill(*d, Px(size_t(c.destWidth) * size_t(c.destHeight), E));
+        s->BltTo(d.get(), c.x, c.y, c.part.IsEmpty() ? nullptr : &c.part, -1, nullptr);
+        EXPECT_EQ(Pixels(*d), c.expected);
+    }
+    // A narrow source into a wider destination: row by row.
+    auto narrow = Surf(2, 3, 16, KIV_PF_565, {1, 2, 3, 4, 5, 6});
+    auto wide = Plain(4, 3, 16, KIV_PF_565, E);
+    BlitAt(*narrow, *wide, 1, 0, -1, nullptr);
+    EXPECT_EQ(Pixels(*wide), (Px{E, 1, 2, E, E, 3, 4, E, E, 5, 6, E}));
+}
+
 TEST_F(Blit16Test, KeyedCopySkipsRunsAndSinglePixels)
 {
     const uint32_t K = 0x0F0F;

@@ -119,16 +119,24 @@ TEST_F(SoundDevice, OpenFailsCleanlyWithoutADevice)
     }
 }
 
-TEST_F(SoundDevice, AlternateTriesTheRealBackEnds)
+TEST_F(SoundDevice, AlternateTriesTheRealBackEndsQuietly)
 {
-    // Without SDL_AUDIODRIVER every real back-end is tried; whether one opens depends
-    // on the machine, but the dummy driver is never taken as a device.
+    // Without SDL_AUDIODRIVER SDL's choice and then every real back-end are tried, as
+    // the game does; whether one opens depends on the machine, but the dummy driver
+    // is never taken as a device.  Without a sound device each fails, and neither
+    // they nor the sound libraries under them write to stderr: the failure is the
+    // layer's last error.
     AudioDriverEnv env(nullptr);
-    PlatSoundDriver* d = PlatSoundOpenDriver(22050, 16, 1, PLAT_SOUND_DRIVER_ALTERNATE);
-    if (d)
-        PlatSoundCloseDriver(d);
-    else
-        EXPECT_STRNE(PlatSoundLastError(), "");
+    testing::internal::CaptureStderr();
+    for (int kind : {PLAT_SOUND_DRIVER_DEFAULT, PLAT_SOUND_DRIVER_ALTERNATE}) {
+        PlatSoundSetLastError("");
+        PlatSoundDriver* d = PlatSoundOpenDriver(22050, 16, 1, kind);
+        if (d)
+            PlatSoundCloseDriver(d);
+        else
+            EXPECT_STRNE(PlatSoundLastError(), "");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(SoundLayer, RefusesDriversBeforeStartUpAndBadFormats)

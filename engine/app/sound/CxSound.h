@@ -138,8 +138,8 @@ struct ST_SOUND_SETTINGS {
 // The sound system (StartSound, StopSound and the master volume live in CxWave.cpp,
 // over the sound layer).
 // Reads [Engine.Sound], makes the play queues and opens the sound device.  0; 1 when
-// a queue could not be made; 13 (not reported) when no device opened, after which
-// every play completes at once without sound.
+// a queue could not be made; 13 (not reported; one trace line tells the player) when
+// no device opened, after which every play completes at once without sound.
 int32_t StartSound(const ST_SOUND_SETTINGS* settings);
 // Stops every sound, destroys the queues (and delete-when-done sounds) and closes the
 // device.

@@ -2,6 +2,7 @@
 // the layer's driver and master volume.
 #include "app/sound/CxWave.h"
 #include "foundation/CxOption.h"
+#include "foundation/CxSysInfo.h"
 #include "foundation/kivmisc.h"
 #include "platform/PlatSound.h"
 
@@ -119,7 +120,10 @@ int32_t StartSound(const ST_SOUND_SETTINGS* settings)
         g_pSoundDriver = driver;
     }
     if (!g_pSoundDriver) {
+        // Not an error to report: the game goes on, and the player is told why it
+        // is silent.
         g_bSoundOn = 0;
+        ConsolePrintf("No sound device: playing without sound");
         return KIV_ERR_UNKNOWN;
     }
     SetMasterVolume(ReadSetting("Engine.Sound", "MasterVolume", g_nMasterVolume));

@@ -268,11 +268,18 @@ TEST_F(LuaFunctionsTest, StartupScriptRunsAtStartAndAgainAfterRestart)
         // The first run restarts from a script, the second quits.
         GetGameLuaEngine()->RunString(++passes == 1 ? "Restart()" : "Quit()");
     };
+    testing::internal::CaptureStdout();
     EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(passes, 2);
     EXPECT_TRUE(engineDuringRun);
     EXPECT_EQ(GetGameLuaEngine(), nullptr) << "Stop deletes the engine";
-    const std::string data = "Data folder: " + inst.string() + "\\RES\\";
+    // The folder as the system writes it, and on the standard output one line each.
+    const std::string data = "Data folder: " + inst.string() + "/RES/";
+    const std::string lines = std::string("Driftfall: start-up script\n") + app.GetVersion() + "\n" + data + "\n";
+    const size_t first = out.find(lines);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find(lines, first + lines.size()), std::string::npos) << "the restart runs it again:\n" << out;
     std::vector<std::string> once = {"Driftfall: start-up script", app.GetVersion(), data};
     std::vector<std::string> script;
     for (const std::string& line : trace.lines)

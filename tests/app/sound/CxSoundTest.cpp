@@ -371,10 +371,13 @@ TEST_F(PulledSound, WithoutADeviceEveryPlayCompletesAtOnce)
     SoundSettings settings;
     settings.Set("Engine.Sound", "NumChannels", 3); // no such device
     ST_SOUND_SETTINGS record = {8, 22050, 16, 1};
+    testing::internal::CaptureStdout();
     EXPECT_EQ(StartSound(&record), KIV_ERR_UNKNOWN);
+    // Not reported as an error, but the player is told in one trace line.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "No sound device: playing without sound\n");
     EXPECT_EQ(g_pSoundDriver, nullptr);
     EXPECT_FALSE(g_bSoundOn);
-    EXPECT_TRUE(m_errors.Reports().empty()); // not reported
+    EXPECT_TRUE(m_errors.Reports().empty());
     EXPECT_EQ(GetMasterVolume(), -1);
 
     CxWave wave;
