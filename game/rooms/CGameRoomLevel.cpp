@@ -50,6 +50,8 @@ void CGameRoom::ResetLevel()
     m_nLevelPoints = 0;
     m_nCascadeCount = 0;
     m_nPlayTicks = 0;
+    // A new game or level started during a cascade ends its banner too.
+    m_BannerText.Hide();
     RemoveAllBalls();
     m_nEndBallCount = 0;
     m_Physics.RemoveAll();

@@ -264,6 +264,17 @@ TEST_F(RoomPlayTest, CascadesGrowTheMeterAndTheBonus)
     }
 }
 
+TEST_F(RoomPlayTest, ANewGameDuringACascadeHidesItsBanner)
+{
+    for (int i = 0; i < 3; i++)
+        Put({BALL_GREEN, 240.0f + 50.0f * static_cast<float>(i), 300, 0, 0});
+    m_room->StartDriftfall();
+    ASSERT_EQ(m_room->GetPlayState(), DRIFT_PLAY_CASCADE);
+    ASSERT_TRUE(m_room->GetBannerText().IsShown());
+    m_room->NewGame();
+    EXPECT_FALSE(m_room->GetBannerText().IsShown());
+}
+
 TEST_F(RoomPlayTest, EmptyRemovalGroupsNeitherQueueNorStall)
 {
     m_room->RemoveRandomBalls(50);
