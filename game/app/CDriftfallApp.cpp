@@ -123,20 +123,21 @@ CxGameWindow* CDriftfallApp::CreateRoom(int32_t nId)
     }
 }
 
-void CDriftfallApp::ToggleFullScreen()
+int CDriftfallApp::ToggleFullScreen()
 {
     if (!(m_dwConfig & KIV_CFG_DIRECTDRAW)) {
         m_dwConfig = KIV_CFG_DIRECTDRAW;
         SetInt("Engine", "UseDirectDraw", 1);
     } else {
         if (GetDesktopDepth() <= 8)
-            return; // a window needs more colours than the desktop has
+            return 0; // a window needs more colours than the desktop has
         m_dwConfig = DRIFT_CFG_WINDOW;
         SetInt("Engine", "UseDirectDraw", 0);
     }
     OnQuit(); // the current room ends the dialog that asked for the switch
     m_bQuit = 1;
     m_bRestart = 1;
+    return 1;
 }
 
 void CDriftfallApp::ShowTitleScreen()

@@ -40,7 +40,8 @@ public:
 
     // Requests a restart in the other display mode and records it in [Engine]
     // UseDirectDraw; full screen stays on a desktop of 8 bits per pixel or fewer.
-    void ToggleFullScreen();
+    // 1 when the restart was requested, 0 when nothing changed.
+    int ToggleFullScreen();
     // The title picture until a key, a left click or [Driftfall] TitleScreenTimeOut ms.
     void ShowTitleScreen();
 

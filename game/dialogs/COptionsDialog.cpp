@@ -120,12 +120,15 @@ void COptionsDialog::OnNotify(int32_t nType, CxDisplayObject* pSender, int32_t n
         return;
     if (pSender == &m_FullScreenCheck) {
         // Checked while windowed, or unchecked in full screen: the display restarts
-        // and the next run opens the menu with this panel.
+        // and the next run opens the menu with this panel.  A switch the desktop
+        // refuses restarts nothing: the check shows the mode the game is in.
         const bool full = IsFullScreen();
         if ((nCode == KIV_BN_PRESSED && !full) || (nCode == KIV_BN_RELEASED && full)) {
-            g_bSkipTitleScreen = 1;
-            if (CDriftfallApp* app = dynamic_cast<CDriftfallApp*>(g_pApp))
-                app->ToggleFullScreen();
+            CDriftfallApp* app = dynamic_cast<CDriftfallApp*>(g_pApp);
+            if (app && app->ToggleFullScreen())
+                g_bSkipTitleScreen = 1;
+            else
+                m_FullScreenCheck.SetCheck(full);
         }
         return;
     }

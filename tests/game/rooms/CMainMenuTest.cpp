@@ -336,6 +336,24 @@ TEST_F(CMainMenuTest, AltEnterRestartsInTheOtherDisplayMode)
     EXPECT_EQ(written, 1);
 }
 
+// Full screen on a desktop of 8 bits per pixel cannot become a window: the check
+// shows full screen still, and the title is not skipped by a restart that never comes.
+TEST_F(CMainMenuTest, ARefusedSwitchToAWindowKeepsTheCheckAndTheTitle)
+{
+    m_pApp->SetInt("Engine", "UseDirectDraw", 1);
+    CMainMenu& menu = StartMenu();
+    m_pApp->m_nDesktopDepth = 8;
+    COptionsDialog& options = menu.GetOptionsDialog();
+    ClickAndSettle(menu, menu.GetOptionsButton());
+    ASSERT_EQ(menu.GetOpenDialog(), &options);
+    ASSERT_TRUE(options.GetFullScreenCheck().IsChecked());
+    Click(options.GetFullScreenCheck());
+    Pumps(kClickPasses + 2);
+    EXPECT_EQ(m_pApp->m_bRestart, 0);
+    EXPECT_TRUE(options.GetFullScreenCheck().IsChecked()) << "the game is still in full screen";
+    EXPECT_EQ(g_bSkipTitleScreen, 0);
+}
+
 TEST_F(CMainMenuTest, SkyStepsByItsFrequencyAndStandsStillWithoutOne)
 {
     const struct {
