@@ -103,7 +103,11 @@ void COptionsDialog::RestoreMusic()
 
 int32_t COptionsDialog::Close()
 {
+    // Closed for another dialog, without OK or Cancel: the previews end as they
+    // do by those roads (the menu gives the wind the saved effect volume there).
     RestoreMusic();
+    if (m_pWind)
+        m_pWind->SetVolume(m_nEffectVolume);
     return CxDisplayObject::Close();
 }
 

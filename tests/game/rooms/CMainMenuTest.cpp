@@ -268,6 +268,22 @@ TEST_F(CMainMenuTest, OptionsCancelRestoresTheMusicAndOkWritesBothVolumes)
     EXPECT_EQ(menu.GetClickSound().GetVolume(), 25);
 }
 
+// Leaving the options for a mode's dialog, without OK or Cancel, drops both previews.
+TEST_F(CMainMenuTest, SwitchingFromTheOptionsPutsBothSavedVolumesBack)
+{
+    CMainMenu& menu = StartMenu();
+    COptionsDialog& options = menu.GetOptionsDialog();
+    ClickAndSettle(menu, menu.GetOptionsButton());
+    ASSERT_EQ(menu.GetOpenDialog(), &options);
+    options.GetMusicBar().SetScrollPos(40);
+    options.GetEffectsBar().SetScrollPos(20);
+    ClickAndSettle(menu, menu.GetModeButton(2));
+    ASSERT_EQ(menu.GetOpenDialog(), &menu.GetStartDialog(2));
+    EXPECT_FALSE(options.IsShown());
+    EXPECT_EQ(menu.GetMusic().GetVolume(), 100);
+    EXPECT_EQ(menu.GetSnowField().GetWindSound().GetVolume(), 90) << "the saved effect volume";
+}
+
 TEST_F(CMainMenuTest, ClearAsksThenDeletesTheThreeFilesAndReloadsTheTables)
 {
     const struct {
