@@ -370,6 +370,46 @@ TEST_F(CMainMenuTest, ARefusedSwitchToAWindowKeepsTheCheckAndTheTitle)
     EXPECT_EQ(g_bSkipTitleScreen, 0);
 }
 
+// Alt+Enter while the clear question runs reaches the menu through the dialogs; it
+// must not switch the display after the answer.
+TEST_F(CMainMenuTest, AltEnterDuringAModalQuestionDoesNothing)
+{
+    CMainMenu& menu = StartMenu();
+    COptionsDialog& options = menu.GetOptionsDialog();
+    ClickAndSettle(menu, menu.GetOptionsButton());
+    ASSERT_EQ(menu.GetOpenDialog(), &options);
+    bool asked = false;
+    int questionPasses = 0;
+    m_pApp->m_onFrame = [&] {
+        YesNoDialog* question = nullptr;
+        for (CxDisplayObject* o = options.GetFirstChild(); o; o = o->GetNextSibling())
+            question = question ? question : dynamic_cast<YesNoDialog*>(o);
+        if (!question)
+            return;
+        void* window = m_pApp->GetHandle();
+        if (!asked) {
+            asked = true;
+            PlatTestPushKey(window, "Left Alt", 1, PLAT_TEST_ALT, 0);
+            PlatTestPushKey(window, "Return", 1, PLAT_TEST_ALT, 0);
+            PlatTestPushKey(window, "Return", 0, PLAT_TEST_ALT, 0);
+            PlatTestPushKey(window, "Left Alt", 0, 0, 0);
+            PlatTestPushKey(window, "N", 1, 0, 0);
+            PlatTestPushText(window, "n");
+            PlatTestPushKey(window, "N", 0, 0, 0);
+        }
+        if (++questionPasses > 100)
+            question->EndModal();
+    };
+    Click(options.GetClearButton());
+    Pumps(30);
+    m_pApp->m_onFrame = nullptr;
+    EXPECT_TRUE(asked);
+    EXPECT_LT(questionPasses, 100) << "answered";
+    EXPECT_EQ(m_pApp->m_bRestart, 0);
+    EXPECT_EQ(m_pApp->GetConfig() & KIV_CFG_DIRECTDRAW, 0u);
+    EXPECT_EQ(menu.GetOpenDialog(), &options);
+}
+
 TEST_F(CMainMenuTest, SkyStepsByItsFrequencyAndStandsStillWithoutOne)
 {
     const struct {
