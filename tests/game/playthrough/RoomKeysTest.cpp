@@ -5,8 +5,12 @@
 // the play state and the pause count change only as the dialog's answer or the
 // state's key rule says.  Each dialog gets the key while it is open and is then
 // answered as a player would (OK, "no" to a question, Enter to the game over).
+// And Alt+V's version box, which holds the room while it is up.
 #include "game/app/CDriftfallApp.h"
 #include "game/rooms/CGameRoom.h"
+#include "app/display/CxInput.h"
+#include "app/widgets/CxCommonMessageBox.h"
+#include "app/widgets/CxCommonPushButton.h"
 #include "platform/PlatTest.h"
 #include "tests/support/PlayDriver.h"
 
@@ -252,6 +256,72 @@ TEST(RoomKeys, EveryKeyAndButtonInEveryDialogAndState)
         }
     }
     EXPECT_EQ(table.Driver().Failure(), "");
+}
+
+// While the version box is up: the passes it runs, the time they let pass, whether
+// the room ever ran, and its Ok clicked after a while.
+struct VersionBoxWatch {
+    CGameRoom* room = nullptr;
+    void* window = nullptr;
+    int passes = 0;
+    int32_t ticksAtOpen = -1, ticksBeforeOk = -1;
+    bool roomRan = false;
+};
+VersionBoxWatch g_watch;
+const int kPassesBeforeOk = 50;
+
+void WatchVersionBox()
+{
+    auto* box = dynamic_cast<CxCommonMessageBox*>(g_pFocusObject);
+    if (!box || !g_watch.room)
+        return;
+    if (g_watch.passes++ == 0)
+        g_watch.ticksAtOpen = g_watch.room->GetPlayTicks();
+    PlatAdvanceTestClock(40); // two seconds behind the box: the field would fill
+    g_watch.roomRan = g_watch.roomRan || g_watch.room->GetPauseCount() <= 0;
+    if (g_watch.passes == kPassesBeforeOk) {
+        g_watch.ticksBeforeOk = g_watch.room->GetPlayTicks();
+        for (CxDisplayObject* c = box->GetFirstChild(); c; c = c->GetNextSibling()) {
+            if (dynamic_cast<CxCommonPushButton*>(c)) {
+                CxPoint centre(c->GetWidth() / 2, c->GetHeight() / 2);
+                c->ClientToScreen(centre);
+                PlatTestPushMouseMotion(g_watch.window, centre.x, centre.y, 0);
+                PlatTestPushMouseButton(g_watch.window, 1, 1, 1, centre.x, centre.y);
+                PlatTestPushMouseButton(g_watch.window, 1, 0, 1, centre.x, centre.y);
+            }
+        }
+    }
+    if (g_watch.passes > 4 * kPassesBeforeOk)
+        box->EndModal(); // never answered: the test fails instead of hanging
+}
+
+TEST(RoomKeys, TheVersionBoxHoldsTheRoomUntilItsOk)
+{
+    PlayDriver::Options o;
+    o.seed = 22;
+    PlayDriver d(o);
+    ASSERT_TRUE(d.Start()) << d.Failure();
+    ASSERT_TRUE(d.StepUntil([](PlayDriver& p) { return p.State() == DRIFT_PLAY_PLAYING; }, 200));
+    g_watch = VersionBoxWatch();
+    g_watch.room = d.Room();
+    g_watch.window = d.App()->GetHandle();
+    d.App()->AddLoopCallback(WatchVersionBox);
+    PlatTestPushKey(g_watch.window, "Left Alt", 1, PLAT_TEST_ALT, 0);
+    PlatTestPushKey(g_watch.window, "V", 1, PLAT_TEST_ALT, 0);
+    PlatTestPushKey(g_watch.window, "V", 0, PLAT_TEST_ALT, 0);
+    PlatTestPushKey(g_watch.window, "Left Alt", 0, 0, 0);
+    d.Step(3);
+    d.App()->RemoveLoopCallback(WatchVersionBox);
+    ASSERT_GE(g_watch.passes, kPassesBeforeOk) << "the box came up";
+    EXPECT_LT(g_watch.passes, 4 * kPassesBeforeOk) << "its Ok ended it";
+    EXPECT_FALSE(g_watch.roomRan) << "the room was paused the whole time";
+    EXPECT_EQ(g_watch.ticksBeforeOk, g_watch.ticksAtOpen) << "no playing tick behind the box";
+    EXPECT_EQ(d.Room()->GetPauseCount(), 0);
+    EXPECT_EQ(d.State(), DRIFT_PLAY_PLAYING);
+    const int32_t ticks = d.Room()->GetPlayTicks();
+    d.Step(5);
+    EXPECT_GT(d.Room()->GetPlayTicks(), ticks) << "play goes on after the box";
+    EXPECT_EQ(d.Failure(), "");
 }
 
 } // namespace
