@@ -13,6 +13,7 @@
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/IntroDialog.h"
 #include "game/dialogs/YesNoDialog.h"
+#include "game/play/CHighScore.h"
 #include "app/display/CxInput.h"
 
 #include <memory>
@@ -41,6 +42,16 @@ protected:
         EXPECT_EQ(uint32_t(text.GetTextColor()), m_pApp->MakeScreenColor(95, 78, 170));
         EXPECT_EQ(uint32_t(text.GetShadowColor()), m_pApp->MakeScreenColor(255, 255, 255));
         EXPECT_EQ(text.GetTextFlags(), flags);
+    }
+    static void ExpectSameText(const CxDrawText& text, const CxDrawText& model)
+    {
+        EXPECT_EQ(Text(text), Text(model));
+        EXPECT_EQ(Place(text), Place(model));
+        EXPECT_EQ(text.GetFont(), model.GetFont());
+        EXPECT_EQ(text.GetTextSize(), model.GetTextSize());
+        EXPECT_EQ(text.GetTextColor(), model.GetTextColor());
+        EXPECT_EQ(text.GetShadowColor(), model.GetShadowColor());
+        EXPECT_EQ(text.GetTextFlags(), model.GetTextFlags());
     }
 };
 
@@ -208,11 +219,13 @@ TEST_F(GameDialogTest, GameOverShowsTheTableAndTakesTheNameUntilEnter)
     const char* const scores[] = {"   500", "   450", "   400", "   300", "     0"};
     for (int i = 0; i < 5; i++) {
         EXPECT_EQ(Place(dialog.GetRow(i)), "20," + std::to_string(100 + 32 * i) + " 300x32");
-        EXPECT_EQ(Text(dialog.GetRowName(i)), names[i]);
-        EXPECT_EQ(Text(dialog.GetRowScore(i)), scores[i]);
-        EXPECT_EQ(Place(dialog.GetRowName(i)), "0,0 145x32");
-        EXPECT_EQ(Place(dialog.GetRowScore(i)), "145,0 90x32");
-        ExpectDialogText(dialog.GetRowScore(i), 0x62);
+        EXPECT_EQ(Text(dialog.GetRow(i).GetNameText()), names[i]);
+        EXPECT_EQ(Text(dialog.GetRow(i).GetScoreText()), scores[i]);
+        // The rows are the high-score row of the start dialogs, filled by SetEntry.
+        CHighScore row;
+        row.SetEntry(i, table.GetName(i), table.GetScore(i));
+        ExpectSameText(dialog.GetRow(i).GetNameText(), row.GetNameText());
+        ExpectSameText(dialog.GetRow(i).GetScoreText(), row.GetScoreText());
     }
     EXPECT_EQ(dialog.GetNameBox().GetParent(), &dialog.GetRow(1));
     EXPECT_EQ(Place(dialog.GetNameBox()), "20,0 135x32");
