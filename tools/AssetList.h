@@ -96,7 +96,7 @@ inline constexpr PictureSpec kPictures[] = {
     {"RES/sfxvol_thumb.tga", 16, 28, 1, KeyRule::Rect, 0, 0, 4, 6, 11, 21},
     {"RES/hdr_getready.tga", 228, 38, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
     {"RES/hdr_help.tga", 230, 40, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
-    {"RES/complete.tga", 240, 62, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
+    {"RES/complete.tga", 240, 52, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
     {"RES/hdr_gameover.tga", 230, 34, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
     {"RES/hdr_Classic.tga", 180, 40, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},
     {"RES/hdr_Puzzle.tga", 180, 40, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},

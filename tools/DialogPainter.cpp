@@ -76,12 +76,13 @@ Image DialogPainter::Button(const Image& frame, int x, int y, int w, int h, cons
     return strip;
 }
 
-Image DialogPainter::Header(const Image& frame, int x, int y, int w, int h, const std::string& text, int size) const
+Image DialogPainter::Header(const Image& frame, int x, int y, int w, int h, const std::string& text, int size,
+                            int top) const
 {
-    Image img = frame.Crop(x, y, w, h);
+    Image img = frame.Crop(x, y, w, top + h);
     // A soft ribbon of ice behind the words.
-    img.FillRoundRect(6, h * 0.5f - 2, w - 6, h - 3, 6, RgbBytes(200, 222, 248), 0.6f);
-    DrawTextCentered(img, m_font, text, size, w * 0.5f, 0, h - 2, DialogHeading());
+    img.FillRoundRect(6, top + h * 0.5f - 2, w - 6, top + h - 3, 6, RgbBytes(200, 222, 248), 0.6f);
+    DrawTextCentered(img, m_font, text, size, w * 0.5f, float(top), float(top + h - 2), DialogHeading());
     return img;
 }
 

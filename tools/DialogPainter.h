@@ -13,8 +13,9 @@ public:
     Image Frame() const;
     // A dialog button cut from the frame; frames up, hover, down.
     Image Button(const Image& frame, int x, int y, int w, int h, const std::string& label) const;
-    // A header picture cut from the frame at (x, y).
-    Image Header(const Image& frame, int x, int y, int w, int h, const std::string& text, int size) const;
+    // A header picture cut from the frame at (x, y): the words over a ribbon in the
+    // h rows from row top on (a picture of top + h rows).
+    Image Header(const Image& frame, int x, int y, int w, int h, const std::string& text, int size, int top = 0) const;
     Image OptionsHeader(const Image& frame) const;
     // Two frames: off, on.
     Image ScreenToggle(const Image& frame) const;
