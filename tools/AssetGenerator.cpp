@@ -153,7 +153,9 @@ Image AssetGenerator::Paint(const std::string& path)
     if (n == "screentoggle.tga")
         return dlg.ScreenToggle(m_dialog);
     if (n == "scrollbtn.tga")
-        return dlg.ScrollButton();
+        return dlg.ScrollButton(false);
+    if (n == "scrollbtn_plus.tga")
+        return dlg.ScrollButton(true);
     if (n == "musicvol_thumb.tga")
         return dlg.VolumeThumb(true);
     if (n == "sfxvol_thumb.tga")

@@ -92,6 +92,7 @@ inline constexpr PictureSpec kPictures[] = {
     {"RES/clearbtn.tga", 630, 34, 3, KeyRule::None, 0, 0, 0, 0, 0, 0},
     {"RES/screentoggle.tga", 112, 28, 2, KeyRule::None, 0, 0, 0, 0, 0, 0},
     {"RES/scrollbtn.tga", 140, 24, 5, KeyRule::Disc, 0, 0, 8, 0, 0, 0},
+    {"RES/scrollbtn_plus.tga", 140, 24, 5, KeyRule::Disc, 0, 0, 8, 0, 0, 0},
     {"RES/musicvol_thumb.tga", 16, 28, 1, KeyRule::Rect, 0, 0, 4, 6, 11, 21},
     {"RES/sfxvol_thumb.tga", 16, 28, 1, KeyRule::Rect, 0, 0, 4, 6, 11, 21},
     {"RES/hdr_getready.tga", 228, 38, 1, KeyRule::None, 0, 0, 0, 0, 0, 0},

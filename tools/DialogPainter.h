@@ -19,8 +19,9 @@ public:
     Image OptionsHeader(const Image& frame) const;
     // Two frames: off, on.
     Image ScreenToggle(const Image& frame) const;
-    // Five frames: up, down, hover, down with the pointer, disabled.
-    Image ScrollButton() const;
+    // Five frames: up, down, hover, down with the pointer, disabled; a minus on
+    // the lowering end of a volume bar, a plus on the raising one.
+    Image ScrollButton(bool plus) const;
     Image VolumeThumb(bool music) const;
     Image Credits() const;
     // kind: 0 end balls, 1 earthquake ball, 2 colour ball, 3 frozen balls.

@@ -14,7 +14,8 @@
 
 namespace {
 
-const int32_t kBarWidth = 184;
+// 168 wide at x 100: the raising end stays inside the frame's inner line (x 272).
+const int32_t kBarWidth = 168;
 const int32_t kBarHeight = 34;
 const int32_t kPageStep = 10;
 
@@ -68,8 +69,9 @@ COptionsDialog::~COptionsDialog() {}
 void COptionsDialog::MakeBar(CxHorizontalScrollBar& bar, int32_t x, int32_t y, const char* pszThumb, int32_t nPos)
 {
     bar.Create(x, y, kBarWidth, kBarHeight, nullptr, 0);
+    // The lowering end shows a minus, the raising end a plus.
     bar.LoadLeftButton(BuildGamePath("$INSTALLPATH\\RES\\scrollbtn.tga"));
-    bar.LoadRightButton(BuildGamePath("$INSTALLPATH\\RES\\scrollbtn.tga"));
+    bar.LoadRightButton(BuildGamePath("$INSTALLPATH\\RES\\scrollbtn_plus.tga"));
     bar.LoadThumb(BuildGamePath("$INSTALLPATH\\RES\\%s", pszThumb));
     for (CxSprite* part :
          {static_cast<CxSprite*>(bar.GetDecButton()), static_cast<CxSprite*>(bar.GetIncButton()), bar.GetThumb()}) {

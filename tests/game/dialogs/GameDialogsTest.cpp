@@ -7,6 +7,7 @@
 
 #include "game/data/HighScoreFile.h"
 #include "game/dialogs/CCreditsDialog.h"
+#include "game/dialogs/COptionsDialog.h"
 #include "game/dialogs/CommonDialog.h"
 #include "game/dialogs/EndLevelDialog.h"
 #include "game/dialogs/GameOverDialog.h"
@@ -273,6 +274,28 @@ TEST_F(GameDialogTest, CreditsShowTheirOwnPictureAndEndOnAnyKeyOrClick)
     EXPECT_TRUE(credits.IsModalEnded());
     credits.Detach();
     EXPECT_EQ(g_nErrorCount, 0);
+}
+
+// The options' volume bars stand inside the frame (its white inner line runs 8
+// pixels in from the edge), and their two ends do not look alike: one lowers, one
+// raises.
+TEST_F(GameDialogTest, TheVolumeBarsStandInsideTheFrameWithEndsThatDiffer)
+{
+    COptionsDialog options(m_nFontID);
+    ASSERT_EQ(options.Width(), 280);
+    for (CxHorizontalScrollBar* bar : {&options.GetMusicBar(), &options.GetEffectsBar()}) {
+        const CxButton* dec = bar->GetDecButton();
+        const CxButton* inc = bar->GetIncButton();
+        ASSERT_TRUE(dec && inc && dec->GetImage() && inc->GetImage());
+        EXPECT_GE(bar->GetPosition().x + dec->GetPosition().x, 8);
+        EXPECT_LT(bar->GetPosition().x + inc->GetPosition().x + inc->Width() - 1, options.Width() - 8)
+            << "the raising end inside the frame";
+        int differ = 0;
+        for (int32_t y = 0; y < dec->Height(); y++)
+            for (int32_t x = 0; x < dec->Width(); x++)
+                differ += dec->GetImage()->GetPixel(x, y) != inc->GetImage()->GetPixel(x, y) ? 1 : 0;
+        EXPECT_GT(differ, 10) << "the two ends show different faces";
+    }
 }
 
 } // namespace
