@@ -153,7 +153,9 @@ Image AssetGenerator::Paint(const std::string& path)
     if (n == "screentoggle.tga")
         return dlg.ScreenToggle(m_dialog);
     if (n == "scrollbtn.tga")
-        return dlg.ScrollButton();
+        return dlg.ScrollButton(false);
+    if (n == "scrollbtn_plus.tga")
+        return dlg.ScrollButton(true);
     if (n == "musicvol_thumb.tga")
         return dlg.VolumeThumb(true);
     if (n == "sfxvol_thumb.tga")
@@ -163,7 +165,9 @@ Image AssetGenerator::Paint(const std::string& path)
     if (n == "hdr_help.tga")
         return dlg.Header(m_dialog, 25, 25, 230, 40, "How to play", 34);
     if (n == "complete.tga")
-        return dlg.Header(m_dialog, 20, 10, 240, 62, "Level complete!", 44);
+        // Placed at y 10 in its dialog: the words stand 12 rows lower, where the
+        // other dialogs' headings stand.
+        return dlg.Header(m_dialog, 20, 10, 240, 40, "Level complete!", 34, 12);
     if (n == "hdr_gameover.tga")
         return dlg.Header(m_dialog, 25, 23, 230, 34, "Game over", 32);
     if (n.compare(0, 4, "hdr_") == 0 && n != "hdr_options.tga")

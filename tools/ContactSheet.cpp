@@ -135,11 +135,11 @@ std::vector<uint16_t> OptionsMock(const std::string& f)
     Blit(s, LoadPic(f, "RES/commondialog.tga"), 1, 0, 340, 40, 0, 0);
     const int ox = 340, oy = 40;
     Blit(s, LoadPic(f, "RES/hdr_options.tga"), 1, 0, ox + 24, oy + 16);
-    Pic sb = LoadPic(f, "RES/scrollbtn.tga");
+    Pic lower = LoadPic(f, "RES/scrollbtn.tga"), raise = LoadPic(f, "RES/scrollbtn_plus.tga");
     for (int bar = 0; bar < 2; ++bar) {
         int by = oy + (bar ? 81 : 53);
-        Blit(s, sb, 5, 0, ox + 100, by + 5, 0, 0);
-        Blit(s, sb, 5, 0, ox + 100 + 184 - 28 - 1, by + 5, 0, 0);
+        Blit(s, lower, 5, 0, ox + 100, by + 5, 0, 0);
+        Blit(s, raise, 5, 0, ox + 100 + 168 - 28 - 1, by + 5, 0, 0);
         Blit(s, LoadPic(f, bar ? "RES/sfxvol_thumb.tga" : "RES/musicvol_thumb.tga"), 1, 0,
              ox + 100 + 28 + (bar ? 60 : 90), by + 3, 0, 0);
     }

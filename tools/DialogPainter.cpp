@@ -76,12 +76,13 @@ Image DialogPainter::Button(const Image& frame, int x, int y, int w, int h, cons
     return strip;
 }
 
-Image DialogPainter::Header(const Image& frame, int x, int y, int w, int h, const std::string& text, int size) const
+Image DialogPainter::Header(const Image& frame, int x, int y, int w, int h, const std::string& text, int size,
+                            int top) const
 {
-    Image img = frame.Crop(x, y, w, h);
+    Image img = frame.Crop(x, y, w, top + h);
     // A soft ribbon of ice behind the words.
-    img.FillRoundRect(6, h * 0.5f - 2, w - 6, h - 3, 6, RgbBytes(200, 222, 248), 0.6f);
-    DrawTextCentered(img, m_font, text, size, w * 0.5f, 0, h - 2, DialogHeading());
+    img.FillRoundRect(6, top + h * 0.5f - 2, w - 6, top + h - 3, 6, RgbBytes(200, 222, 248), 0.6f);
+    DrawTextCentered(img, m_font, text, size, w * 0.5f, float(top), float(top + h - 2), DialogHeading());
     return img;
 }
 
@@ -101,10 +102,11 @@ Image DialogPainter::OptionsHeader(const Image& frame) const
     DrawText(img, m_font, "Music", 22, 100 - 96 + 2, 53 + 6 - oy, st);
     DrawText(img, m_font, "Sounds", 22, 100 - 96 + 2, 81 + 6 - oy, st);
     DrawText(img, m_font, "Full screen", 22, 100 - 96 + 2, 118 + 2 - oy, st);
-    // Volume tracks: grooves between the bar's two buttons (button 28 wide, thumb 16).
+    // Volume tracks: grooves between the bar's two buttons (bar 168 wide at x 100,
+    // buttons 28 wide, thumb 16: the thumb's centre runs from 36 to 131 of the bar).
     for (int bar = 0; bar < 2; ++bar) {
         float cy = (bar ? 81 : 53) + 17 - oy;
-        float x0 = 100 + 30 - ox, x1 = 100 + 153 - ox;
+        float x0 = 100 + 30 - ox, x1 = 100 + 137 - ox;
         img.FillRoundRect(x0, cy - 3, x1, cy + 3, 3, RgbBytes(110, 140, 200), 1.0f);
         img.FillRoundRect(x0 + 1, cy - 2, x1 - 1, cy, 2, RgbBytes(60, 90, 160), 1.0f);
         for (int i = 0; i <= 4; ++i) {
@@ -141,12 +143,12 @@ Image DialogPainter::ScreenToggle(const Image& frame) const
     return strip;
 }
 
-Image DialogPainter::ScrollButton() const
+Image DialogPainter::ScrollButton(bool plus) const
 {
     const int w = 28, h = 24;
     Image strip(5 * w, h);
     strip.ClearAlpha(0);
-    // Round ice beads: the same picture serves as the left and the right button.
+    // Round ice beads with a white minus or plus.
     for (int f = 0; f < 5; ++f) {
         Image fr(w, h);
         fr.ClearAlpha(0);
@@ -156,7 +158,10 @@ Image DialogPainter::ScrollButton() const
         fr.FillCircle(cx, cy, 10, RgbBytes(30, 50, 100), 1.0f);
         fr.FillCircle(cx, cy, 9, base, 1.0f);
         fr.FillCircle(cx - 2.5f, cy - 3, 4, Mix(base, Rgb(1, 1, 1), 0.6f), 0.8f);
-        fr.FillCircle(cx, cy, 3, down ? Rgb(1, 1, 1) : RgbBytes(230, 244, 255), 0.9f);
+        const Rgb sign = down ? Rgb(1, 1, 1) : RgbBytes(230, 244, 255);
+        fr.Line(cx - 5, cy, cx + 5, cy, 2.5f, sign, 1.0f);
+        if (plus)
+            fr.Line(cx, cy - 5, cx, cy + 5, 2.5f, sign, 1.0f);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 fr.Alpha(x, y) = fr.Alpha(x, y) >= 0.5f ? 1.0f : 0.0f;

@@ -28,7 +28,12 @@ const int32_t kMaxVolume = 127;
 
 } // namespace
 
-CDriftfallApp::CDriftfallApp() : CxGameApp(kParams), m_nSavedVolume(0), m_bActive(0), m_nGameFontID(0)
+CDriftfallApp::CDriftfallApp()
+    : CxGameApp(kParams),
+      m_nSavedVolume(0),
+      m_bActive(0),
+      m_pPausedRoom(nullptr),
+      m_nGameFontID(0)
 {
     // The game's own build stamp, "Mmm dd yyyy hh:mm:ss".
     std::snprintf(m_szVersion, sizeof(m_szVersion), "%.63s", __DATE__ " " __TIME__);
@@ -58,8 +63,15 @@ int32_t CDriftfallApp::Start()
     return m_nError;
 }
 
+int32_t CDriftfallApp::EndRun()
+{
+    m_pPausedRoom = nullptr;
+    return CxGameApp::EndRun();
+}
+
 int32_t CDriftfallApp::Stop()
 {
+    m_pPausedRoom = nullptr; // a run ended by a thrown error deletes its rooms here
     CxGameApp::Stop();
     RemoveFont(m_nGameFontID);
     m_nGameFontID = 0;
@@ -76,7 +88,10 @@ void CDriftfallApp::OnActivate()
     m_bActive = 1;
     if (m_nSavedVolume != 0)
         SetMasterVolume(m_nSavedVolume);
-    CxGameWindow* room = GetCurrentRoom();
+    // The room switch may have happened meanwhile (the menu's leave fade): the
+    // room that was paused is the one that owes a resume.
+    CxGameWindow* room = m_pPausedRoom;
+    m_pPausedRoom = nullptr;
     if (room && room->GetPauseCount() > 0)
         room->RemovePause();
 }
@@ -86,8 +101,9 @@ void CDriftfallApp::OnDeactivate()
     if (!m_bActive)
         return;
     m_bActive = 0;
-    if (CxGameWindow* room = GetCurrentRoom())
-        room->AddPause();
+    m_pPausedRoom = GetCurrentRoom();
+    if (m_pPausedRoom)
+        m_pPausedRoom->AddPause();
     // Only a volume of the sound library's scale is worth restoring later.
     const int32_t volume = GetMasterVolume();
     if (volume >= 0 && volume <= kMaxVolume)
@@ -107,20 +123,21 @@ CxGameWindow* CDriftfallApp::CreateRoom(int32_t nId)
     }
 }
 
-void CDriftfallApp::ToggleFullScreen()
+int CDriftfallApp::ToggleFullScreen()
 {
     if (!(m_dwConfig & KIV_CFG_DIRECTDRAW)) {
         m_dwConfig = KIV_CFG_DIRECTDRAW;
         SetInt("Engine", "UseDirectDraw", 1);
     } else {
         if (GetDesktopDepth() <= 8)
-            return; // a window needs more colours than the desktop has
+            return 0; // a window needs more colours than the desktop has
         m_dwConfig = DRIFT_CFG_WINDOW;
         SetInt("Engine", "UseDirectDraw", 0);
     }
     OnQuit(); // the current room ends the dialog that asked for the switch
     m_bQuit = 1;
     m_bRestart = 1;
+    return 1;
 }
 
 void CDriftfallApp::ShowTitleScreen()

@@ -26,18 +26,22 @@ public:
     // Sound, the ".tga" and ".ttf" loaders, the game font, the engine's start, the
     // title screen (unless skipped) and the main menu as the pending room.
     int32_t Start() override;
+    // The rooms go: the room paused by a deactivation is forgotten with them.
+    int32_t EndRun() override;
     // The engine's stop, then the font, the loaders and sound.
     int32_t Stop() override;
-    // Resumes the room paused by the deactivation and restores the volume.
+    // Resumes the room that the deactivation paused (also when another room has
+    // become current since) and restores the volume.
     void OnActivate() override;
-    // Pauses the current room once and mutes.
+    // Pauses the current room once, remembers it and mutes.
     void OnDeactivate() override;
     // 0 the main menu, 1 the playfield, null for any other id.
     CxGameWindow* CreateRoom(int32_t nId) override;
 
     // Requests a restart in the other display mode and records it in [Engine]
     // UseDirectDraw; full screen stays on a desktop of 8 bits per pixel or fewer.
-    void ToggleFullScreen();
+    // 1 when the restart was requested, 0 when nothing changed.
+    int ToggleFullScreen();
     // The title picture until a key, a left click or [Driftfall] TitleScreenTimeOut ms.
     void ShowTitleScreen();
 
@@ -54,6 +58,7 @@ public:
 protected:
     int32_t m_nSavedVolume; // 0..127; 0 = nothing saved
     int m_bActive;
+    CxGameWindow* m_pPausedRoom; // borrowed: the room the deactivation paused
     int32_t m_nGameFontID;
 };
 

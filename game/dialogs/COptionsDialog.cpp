@@ -14,7 +14,8 @@
 
 namespace {
 
-const int32_t kBarWidth = 184;
+// 168 wide at x 100: the raising end stays inside the frame's inner line (x 272).
+const int32_t kBarWidth = 168;
 const int32_t kBarHeight = 34;
 const int32_t kPageStep = 10;
 
@@ -68,8 +69,9 @@ COptionsDialog::~COptionsDialog() {}
 void COptionsDialog::MakeBar(CxHorizontalScrollBar& bar, int32_t x, int32_t y, const char* pszThumb, int32_t nPos)
 {
     bar.Create(x, y, kBarWidth, kBarHeight, nullptr, 0);
+    // The lowering end shows a minus, the raising end a plus.
     bar.LoadLeftButton(BuildGamePath("$INSTALLPATH\\RES\\scrollbtn.tga"));
-    bar.LoadRightButton(BuildGamePath("$INSTALLPATH\\RES\\scrollbtn.tga"));
+    bar.LoadRightButton(BuildGamePath("$INSTALLPATH\\RES\\scrollbtn_plus.tga"));
     bar.LoadThumb(BuildGamePath("$INSTALLPATH\\RES\\%s", pszThumb));
     for (CxSprite* part :
          {static_cast<CxSprite*>(bar.GetDecButton()), static_cast<CxSprite*>(bar.GetIncButton()), bar.GetThumb()}) {
@@ -103,7 +105,11 @@ void COptionsDialog::RestoreMusic()
 
 int32_t COptionsDialog::Close()
 {
+    // Closed for another dialog, without OK or Cancel: the previews end as they
+    // do by those roads (the menu gives the wind the saved effect volume there).
     RestoreMusic();
+    if (m_pWind)
+        m_pWind->SetVolume(m_nEffectVolume);
     return CxDisplayObject::Close();
 }
 
@@ -120,12 +126,15 @@ void COptionsDialog::OnNotify(int32_t nType, CxDisplayObject* pSender, int32_t n
         return;
     if (pSender == &m_FullScreenCheck) {
         // Checked while windowed, or unchecked in full screen: the display restarts
-        // and the next run opens the menu with this panel.
+        // and the next run opens the menu with this panel.  A switch the desktop
+        // refuses restarts nothing: the check shows the mode the game is in.
         const bool full = IsFullScreen();
         if ((nCode == KIV_BN_PRESSED && !full) || (nCode == KIV_BN_RELEASED && full)) {
-            g_bSkipTitleScreen = 1;
-            if (CDriftfallApp* app = dynamic_cast<CDriftfallApp*>(g_pApp))
-                app->ToggleFullScreen();
+            CDriftfallApp* app = dynamic_cast<CDriftfallApp*>(g_pApp);
+            if (app && app->ToggleFullScreen())
+                g_bSkipTitleScreen = 1;
+            else
+                m_FullScreenCheck.SetCheck(full);
         }
         return;
     }

@@ -19,7 +19,8 @@ public:
     explicit COptionsDialog(int32_t nFontID);
     ~COptionsDialog() override;
 
-    // Puts a previewed music volume back, then hides.
+    // Puts the saved music and effect volumes back on the music and the wind
+    // (undoing a preview), then hides.
     int32_t Close() override;
     void OnNotify(int32_t nType, CxDisplayObject* pSender, int32_t nCode, int32_t nData) override;
     // The menu's music and wind sounds (either may be null); the saved volumes

@@ -39,8 +39,10 @@ void GameOverDialog::Setup(int32_t nScore, const HighScoreFile& table, int32_t n
         MakeButton(m_OkButton, "okbtn.tga", 175, 272);
     m_OkButton.Show(175, 272, KIV_ANCHOR_TOPLEFT);
     for (int32_t i = 0; i < kRows; i++) {
-        SetRow(i, table.GetName(i), table.GetScore(i));
-        m_aRows[i].Show(20, 100 + i * kRowHeight, KIV_ANCHOR_TOPLEFT);
+        CHighScore& row = m_aRows[i];
+        row.SetEntry(i, table.GetName(i), table.GetScore(i));
+        row.AttachTo(this);
+        row.Show(20, 100 + i * row.GetHeight(), KIV_ANCHOR_TOPLEFT);
     }
     if (nRank < 0 || nRank >= kRows) {
         m_NameBox.Hide();
@@ -51,17 +53,6 @@ void GameOverDialog::Setup(int32_t nScore, const HighScoreFile& table, int32_t n
     m_NameBox.SetMaxLength(kMaxNameLength);
     m_NameBox.SetText("");
     m_NameBox.Show();
-}
-
-void GameOverDialog::SetRow(int32_t i, const CxString& name, int32_t nScore)
-{
-    m_aRows[i].Create(0, 0, 300, kRowHeight, this, 0);
-    MakeText(m_aRowNames[i], 0, 0, 145, kRowHeight, 0x40, &m_aRows[i]);
-    m_aRowNames[i].SetText(FormatString("%d. %s", i + 1, static_cast<const char*>(name)));
-    m_aRowNames[i].Show();
-    MakeText(m_aRowScores[i], 145, 0, 90, kRowHeight, 0x62, &m_aRows[i]);
-    m_aRowScores[i].SetText(FormatString("%6d", nScore));
-    m_aRowScores[i].Show();
 }
 
 CxString GameOverDialog::GetPlayerName() const { return CxString(m_NameBox.GetText()); }

@@ -2,6 +2,7 @@
 // in the row of a score that entered the table; Enter, Esc or OK end it.
 #pragma once
 #include "game/dialogs/CommonDialog.h"
+#include "game/play/CHighScore.h"
 #include "app/display/CxDrawText.h"
 #include "app/widgets/CxButton.h"
 #include "app/widgets/CxCommonEdit.h"
@@ -33,20 +34,12 @@ public:
 
     const CxDrawText& GetScoreText() const { return m_ScoreText; }
     const CxCommonEdit& GetNameBox() const { return m_NameBox; }
-    const CxDisplayObject& GetRow(int32_t i) const { return m_aRows[i]; }
-    const CxDrawText& GetRowName(int32_t i) const { return m_aRowNames[i]; }
-    const CxDrawText& GetRowScore(int32_t i) const { return m_aRowScores[i]; }
+    CHighScore& GetRow(int32_t i) { return m_aRows[i < 0 ? 0 : i >= kRows ? kRows - 1 : i]; }
 
 private:
-    // One table row as the high-score rows lay it out: "%d. %s" in 145 x 32 and the
-    // score "%6d" right-aligned in 90 x 32 beside it.
-    void SetRow(int32_t i, const CxString& name, int32_t nScore);
-
     CxButton m_OkButton;
     CxSprite m_Header;
     CxDrawText m_ScoreText;
     CxCommonEdit m_NameBox;
-    CxDisplayObject m_aRows[kRows];
-    CxDrawText m_aRowNames[kRows];
-    CxDrawText m_aRowScores[kRows];
+    CHighScore m_aRows[kRows];
 };

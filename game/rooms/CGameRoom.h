@@ -104,7 +104,8 @@ public:
     int32_t OnLButtonDown(uint32_t nFlags, const CxPoint& pt) override;
     int32_t OnRButtonDown(uint32_t nFlags, const CxPoint& pt) override;
     void OnNotify(int32_t nType, CxDisplayObject* pSender, int32_t nCode, int32_t nData) override;
-    // The pause key and the pause button: one pause more, or one less.
+    // The pause key and the pause button: one pause more, or one less; nothing
+    // while a room dialog is open.
     void TogglePause();
     // 1 yes, 0 no.
     int32_t AskYesNo(const char* pszQuestion);

@@ -50,6 +50,8 @@ void CGameRoom::ResetLevel()
     m_nLevelPoints = 0;
     m_nCascadeCount = 0;
     m_nPlayTicks = 0;
+    // A new game or level started during a cascade ends its banner too.
+    m_BannerText.Hide();
     RemoveAllBalls();
     m_nEndBallCount = 0;
     m_Physics.RemoveAll();
@@ -341,8 +343,6 @@ void CGameRoom::StartDraining()
 {
     m_Physics.SetPhase(g_DrainingPhysics);
     m_nSubSteps = PHYSICS_SUB_STEPS;
-    if (m_pEarthquakeBall)
-        ExplodeEarthquakeBall();
     if (m_pSnowField) {
         m_pSnowField->SetIntensity(0.0f);
         m_pSnowField->SetHalted(false);
@@ -350,6 +350,10 @@ void CGameRoom::StartDraining()
     }
     m_aSounds[DRIFT_SND_RUMBLE].Stop();
     ResumeRisingTexts();
+    // After the resume: a text made before it would be resumed once too often
+    // and keep rising through a later pause.
+    if (m_pEarthquakeBall)
+        ExplodeEarthquakeBall();
     for (CxListNode<PolygonalStructure*>* n = m_Structures.GetHead(); n; n = n->m_pNext) {
         if (n->m_Data->GetName().CompareNoCase(DRIFT_CLICK_PEGS) == 0) {
             for (CxListNode<RigidLineBody*>* e = n->m_Data->GetEdges().GetHead(); e; e = e->m_pNext)

@@ -235,6 +235,10 @@ void CGameRoom::Resume()
 
 void CGameRoom::TogglePause()
 {
+    // A room dialog holds its own pause; the dialog's answer ends it.  Taking it
+    // away would run the room behind the dialog (and run a level end again).
+    if (m_pOpenDialog)
+        return;
     if (m_nPauseCount <= 0)
         AddPause();
     else

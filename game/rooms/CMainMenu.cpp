@@ -3,6 +3,7 @@
 #include "game/app/CFader.h"
 #include "app/frame/CxWindowApp.h"
 #include "app/frame/KivGamePath.h"
+#include "app/widgets/CxDialogBox.h"
 #include "foundation/CxSysInfo.h"
 
 int CMainMenu::s_bFirstEntry = 1;
@@ -223,7 +224,10 @@ void CMainMenu::OnUpdate()
 
 void CMainMenu::OnKeyDown(int32_t nKey, int32_t nRepeat)
 {
-    if (nKey == DRIFT_KEY_ALT_ENTER) {
+    // A key that climbs here from a modal dialog (the clear question) is not the
+    // menu's: a switch would be acted on only after the answer, into a run that
+    // does not come back to the options.
+    if (nKey == DRIFT_KEY_ALT_ENTER && CxDialogBox::GetModalDepth() == 0) {
         if (CDriftfallApp* app = dynamic_cast<CDriftfallApp*>(g_pApp))
             app->ToggleFullScreen();
     }

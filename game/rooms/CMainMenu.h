@@ -34,7 +34,8 @@ public:
     CMainMenu();
     ~CMainMenu() override;
 
-    // Alt+Enter switches between full screen and a window; every key then goes on.
+    // Alt+Enter switches between full screen and a window (not while a modal
+    // dialog runs); every key then goes on.
     void OnKeyDown(int32_t nKey, int32_t nRepeat) override;
     void OnNotify(int32_t nType, CxDisplayObject* pSender, int32_t nCode, int32_t nData) override;
     int32_t OnEnter() override;

@@ -539,6 +539,8 @@ void PlayDriver::AnswerDialog(CxDialogBox& dialog, DialogKind kind)
     case DialogReply::END:
         dialog.EndModal();
         break;
+    case DialogReply::WAIT:
+        break;
     }
 }
 

@@ -40,6 +40,7 @@ struct DialogReply {
         NO,   // the N key
         NAME, // types the text, then Enter
         END,  // ends the modal loop as a quit request would
+        WAIT, // leaves the dialog open; the script is asked again a few passes later
     } action;
     std::string text;
 };

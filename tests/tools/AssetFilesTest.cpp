@@ -2,9 +2,11 @@
 // frame strips, colour keys and formats the game relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AssetList.h"
 #include "AssetReaders.h"
@@ -161,6 +163,52 @@ TEST(AssetFiles, EverySoundIs16BitMono22050)
             EXPECT_LE(std::abs(snd.samples.front() - snd.samples.back()), maxStep);
         }
     }
+}
+
+// The purple ink of a dialog heading (the frame, its border, the ribbon behind the
+// words and the white shadow are all paler or bluer).
+bool HeadingInk(uint16_t px)
+{
+    const int g = ((px >> 5) & 31) * 255 / 31, b = (px & 31) * 255 / 31;
+    return g < 120 && b - g > 70;
+}
+
+// The height of the heading's first letter (a capital in every header).
+int FirstLetterHeight(const TgaPicture& pic)
+{
+    auto columnHasInk = [&](int x) {
+        for (int y = 0; y < pic.height; ++y)
+            if (HeadingInk(pic.At(x, y)))
+                return true;
+        return false;
+    };
+    int x0 = 0;
+    while (x0 < pic.width && !columnHasInk(x0))
+        ++x0;
+    int x1 = x0;
+    while (x1 + 1 < pic.width && columnHasInk(x1 + 1))
+        ++x1;
+    int top = pic.height, bottom = -1;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = x0; x <= x1 && x < pic.width; ++x)
+            if (HeadingInk(pic.At(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom - top + 1;
+}
+
+// The playfield's dialogs head their frames alike: one heading size in the same
+// ribbon, none standing taller than the others.
+TEST(AssetFiles, PlayfieldDialogHeadersShareOneHeadingSize)
+{
+    std::vector<int> heights;
+    for (const char* header : {"RES/hdr_getready.tga", "RES/hdr_help.tga", "RES/complete.tga", "RES/hdr_gameover.tga"})
+        heights.push_back(FirstLetterHeight(Load(header)));
+    const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end());
+    EXPECT_GT(*lowest, 15) << "a heading was found";
+    EXPECT_LE(*highest - *lowest, 3) << "capitals of " << heights[0] << ", " << heights[1] << ", " << heights[2]
+                                     << " and " << heights[3] << " pixels";
 }
 
 // The fixed text boxes of the game, measured the way the game measures text.

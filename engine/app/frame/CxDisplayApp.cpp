@@ -167,12 +167,14 @@ void CxDisplayApp::OnKeyDown(int32_t nKey, int32_t nRepeat)
         break;
     case kHotkeyVersionUpper:
     case kHotkeyVersionLower:
-        AskBox("Product Version", m_szVersion, "Ok", nullptr);
+        ShowVersionBox();
         break;
     default:
         break;
     }
 }
+
+void CxDisplayApp::ShowVersionBox() { AskBox("Product Version", m_szVersion, "Ok", nullptr); }
 
 void CxDisplayApp::OnKeyUp(int32_t nKey, int32_t nRepeat) { DispatchKeyUp(nKey, nRepeat); }
 

@@ -46,6 +46,8 @@ public:
     // (the empty rectangle once when none is queued, so the cursor is refreshed).
     // Nothing without a screen or while inactive: the rectangles wait.
     virtual void PresentDirtyRects();
+    // The version hotkey's modal box: "Product Version", the version text, "Ok".
+    virtual void ShowVersionBox();
 
     // Draws "Please insert the <name> CD, or hit the Escape key to quit." over the
     // screen and returns 1 when Escape is down or was pressed since the last query.

@@ -258,6 +258,17 @@ int32_t CxGameApp::GotoRoom(int32_t nId)
 
 int32_t CxGameApp::PeekRoom() const { return m_RoomStack.IsEmpty() ? 0 : m_RoomStack.Peek(); }
 
+void CxGameApp::ShowVersionBox()
+{
+    // The room paused here is the one resumed, should the current one change meanwhile.
+    CxGameWindow* room = m_pCurrentRoom;
+    if (room)
+        room->AddPause();
+    CxDisplayApp::ShowVersionBox();
+    if (room)
+        room->RemovePause();
+}
+
 void CxGameApp::PauseRoom()
 {
     if (m_pCurrentRoom)

@@ -61,6 +61,11 @@ public:
     // never reach the display tree.
     void OnKeyDown(int32_t nKey, int32_t nRepeat) override;
 
+    // --- CxDisplayApp operations. ---
+    // The current room is paused while the box is up, so nothing of it runs (or
+    // opens a dialog) unseen behind the box.
+    void ShowVersionBox() override;
+
     // The application's own pause part does nothing.
     void Pause() override {}
     void Resume() override {}

@@ -4,8 +4,20 @@
 #include "foundation/kivmisc.h"
 #include "graphics/CxFont.h"
 
+namespace {
+
+// The text is drawn from x 4 to x width - 5.  The caret after a full window (at
+// 3 + the window's width, 2 pixels wide) stays there when the window is counted
+// from the width less 9.
+const int32_t kTextLeft = 4;
+const int32_t kTextRight = 5;
+const int32_t kTextInset = 9;
+
+} // namespace
+
 CxCommonEdit::CxCommonEdit()
 {
+    m_nTextInset = kTextInset;
     SetFont(-1);
     SetImageDepth(8);
     CreateCaret(12, KIV_COMMON_BLACK);
@@ -33,7 +45,7 @@ void CxCommonEdit::Draw(CxDrawSurface* pSurface, const CxRect* pDirty)
         const int32_t w = Width(), h = Height();
         DrawBevelBox(m_pImage, CxRect(0, 0, w - 1, h - 1), KIV_COMMON_WHITE, KIV_COMMON_DARKGREY, KIV_COMMON_WHITE,
                      KIV_COMMON_BLACK, KIV_COMMON_GREY);
-        const CxRect textRect(4, 0, w - 5, h - 1);
+        const CxRect textRect(kTextLeft, 0, w - kTextRight, h - 1);
         const CxString drawn = DrawnText();
         DrawTextInRect(m_pImage, &textRect, m_nTextColor, &drawn, m_dwTextFlags | 33, m_nTextSize, m_pFont, -2, 0);
         m_dwRenderFlags &= ~KIV_DT_RENDER;

@@ -6,7 +6,8 @@
 
 namespace {
 KivModalPassFunc g_pfnModalPass = nullptr;
-}
+int32_t g_nModalDepth = 0;
+} // namespace
 
 void SetModalPassFunc(KivModalPassFunc pfnPass) { g_pfnModalPass = pfnPass; }
 
@@ -24,11 +25,12 @@ int32_t CxDialogBox::DoModal()
     if (CxWindowApp* app = CxWindowApp::GetWindowApp())
         app->FlushMessages();
     SetCapture();
-    // Focus and capture come back on every way out, also when a pass throws.
+    // Focus, capture and the depth come back on every way out, also when a pass throws.
     struct Restorer {
-        explicit Restorer(CxDialogBox& dialog) : m_dialog(dialog) {}
+        explicit Restorer(CxDialogBox& dialog) : m_dialog(dialog) { g_nModalDepth++; }
         ~Restorer()
         {
+            g_nModalDepth--;
             m_savedFocus.Restore();
             m_dialog.UnwindCapture();
         }
@@ -46,3 +48,5 @@ int32_t CxDialogBox::DoModal()
 }
 
 void CxDialogBox::EndModal() { m_bEndModal = 1; }
+
+int32_t CxDialogBox::GetModalDepth() { return g_nModalDepth; }

@@ -26,6 +26,8 @@ public:
     virtual void EndModal();
 
     int IsModalEnded() const { return m_bEndModal != 0; }
+    // The modal loops running now, nested ones counted (0 outside every loop).
+    static int32_t GetModalDepth();
 
 protected:
     int32_t m_bEndModal;

@@ -31,7 +31,8 @@ CxEditText::CxEditText()
       m_nVisibleChars(-1),
       m_nCaretPos(0),
       m_nFirstVisible(0),
-      m_dwEditFlags(KIV_EDIT_EDITABLE)
+      m_dwEditFlags(KIV_EDIT_EDITABLE),
+      m_nTextInset(0)
 {
     m_nKind |= KIV_KIND_EDIT;
     m_CaretTimer.SetListener(this);
@@ -70,8 +71,12 @@ void CxEditText::ComputeVisibleChars()
         return;
     m_nVisibleChars = 10;
     const int32_t w = m_pFont->GetCharWidth('W', m_nTextSize);
-    if (w != 0)
-        m_nVisibleChars = GetWidth() / w;
+    if (w != 0) {
+        // Counted from the whole width, a full window would show a last letter cut
+        // by the text's edge with the caret drawn over it.  One character at least.
+        const int32_t n = (GetWidth() - m_nTextInset) / w;
+        m_nVisibleChars = n > 0 ? n : 1;
+    }
 }
 
 void CxEditText::FitShownText()

@@ -38,7 +38,8 @@ public:
     void UpdateCaret(int32_t nIndex);
     // The shown text for the fit-width mode.
     void FitShownText();
-    // The number of characters the window shows, computed once with a font.
+    // The number of characters the window shows, computed once with a font from
+    // the width the text may use (the field's, less its text inset).
     void ComputeVisibleChars();
 
     void OnSetFocus() override;
@@ -87,4 +88,5 @@ protected:
     int32_t m_nCaretPos;
     int32_t m_nFirstVisible;
     uint32_t m_dwEditFlags;
+    int32_t m_nTextInset; // pixels of the width the drawn text may not use (0)
 };

@@ -1,6 +1,6 @@
 // The modal loop of CxDialogBox on a test pass: its end conditions, focus and
-// capture taken and given back (also for nested dialogs), and timers that open
-// and end dialogs.
+// capture taken and given back and the loops counted (also for nested dialogs),
+// and timers that open and end dialogs.
 #include "tests/support/AppTestUtil.h"
 
 #include "app/widgets/CxDialogBox.h"
@@ -83,10 +83,12 @@ TEST_F(DialogTest, NestedDialogsRestoreFocusAndCaptureInTurn)
         if (g_pFocusObject == &inner) {
             seen.push_back("inner");
             EXPECT_EQ(g_pCaptureObject, &inner);
+            EXPECT_EQ(CxDialogBox::GetModalDepth(), 2);
             inner.EndModal();
             return 0;
         }
         seen.push_back("outer");
+        EXPECT_EQ(CxDialogBox::GetModalDepth(), 1);
         if (seen.size() == 1) {
             field.SetFocus();
             field.SetCapture(); // a widget of the dialog captures too
@@ -102,6 +104,7 @@ TEST_F(DialogTest, NestedDialogsRestoreFocusAndCaptureInTurn)
     };
     outer.DoModal();
     EXPECT_EQ(seen, (std::vector<std::string>{"outer", "inner", "outer"}));
+    EXPECT_EQ(CxDialogBox::GetModalDepth(), 0);
     EXPECT_EQ(g_pFocusObject, &room);
     EXPECT_EQ(g_pCaptureObject, nullptr);
     EXPECT_TRUE(g_CaptureStack.IsEmpty());
@@ -154,6 +157,7 @@ TEST_F(DialogTest, AnExceptionThroughTheLoopGivesFocusAndCaptureBack)
     g_pass = [&] {
         if (g_pFocusObject == &outer) {
             EXPECT_THROW(inner.DoModal(), const char*);
+            EXPECT_EQ(CxDialogBox::GetModalDepth(), 1) << "the thrown loop is no longer counted";
             EXPECT_EQ(g_pFocusObject, &outer);
             EXPECT_EQ(g_pCaptureObject, &outer);
             outer.EndModal();

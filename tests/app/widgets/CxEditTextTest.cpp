@@ -254,6 +254,27 @@ TEST_F(EditTextTest, TheCommonCaretBlinksWhileTheFieldHasTheFocus)
     EXPECT_EQ(caret->GetFrame(), 0) << "no blinking while hidden";
 }
 
+// A common field draws its text between 4 and width - 5: a field full to its limit
+// shows only what fits there, and the caret after the last letter stays inside.
+TEST_F(EditTextTest, AFullCommonFieldShowsNoCutLetterAndKeepsItsCaretInside)
+{
+    const int32_t width = 135; // the game's name box: 16 characters at most
+    const int32_t textRight = width - 5;
+    CxCommonEdit* f = Make<CxCommonEdit>(width);
+    f->SetMaxLength(16);
+    f->SetFocus();
+    Type("WWWWWWWWWWWWWWWW");
+    ASSERT_EQ(Text().size(), 16u);
+    const int32_t shown = static_cast<int32_t>(Shown().size());
+    EXPECT_LE(4 + 8 * shown - 1, textRight) << "the last shown letter is whole";
+    const CxSprite* caret = f->GetCaret();
+    EXPECT_EQ(caret->GetPosition().x, 3 + 8 * shown) << "after the last shown letter";
+    EXPECT_LE(caret->GetPosition().x + caret->GetWidth() - 1, textRight) << "inside the text area";
+    Keys({KIV_KEY_HOME});
+    EXPECT_EQ(f->GetFirstVisible(), 0);
+    EXPECT_EQ(caret->GetPosition().x, 3);
+}
+
 TEST_F(EditTextTest, TheCommonFieldDrawsASunkenBoxWithItsText)
 {
     CxCommonEdit* f = Make<CxCommonEdit>(60);

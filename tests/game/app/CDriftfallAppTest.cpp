@@ -187,6 +187,33 @@ TEST_F(CDriftfallAppTest, DeactivationPausesOnceAndMutes)
     m_pApp = nullptr;
 }
 
+// Focus lost while the menu leaves and back when the playfield is current: the room
+// that the loss paused is the one that the return resumes.
+TEST_F(CDriftfallAppTest, ActivationResumesTheRoomThatDeactivationPaused)
+{
+    PauseRoom menu, field;
+    m_pApp->SetPendingRoom(&menu);
+    m_pApp->ApplyPendingRoom();
+    m_pApp->OnActivate();
+    m_pApp->OnDeactivate();
+    field.AddPause(); // a dialog of its own holds it
+    m_pApp->SetPendingRoom(&field);
+    m_pApp->ApplyPendingRoom();
+    m_pApp->OnActivate();
+    EXPECT_EQ(menu.GetPauseCount(), 0) << "the menu runs again when it comes back";
+    EXPECT_EQ(menu.m_nResumes, 1);
+    EXPECT_EQ(field.GetPauseCount(), 1) << "the playfield keeps its own pause";
+
+    // A run's end forgets the paused room with the rooms.
+    m_pApp->OnDeactivate();
+    EXPECT_EQ(field.GetPauseCount(), 2);
+    m_pApp->EndRun();
+    m_pApp->OnActivate();
+    EXPECT_EQ(field.GetPauseCount(), 2);
+    delete m_pApp;
+    m_pApp = nullptr;
+}
+
 TEST_F(CDriftfallAppTest, RoomFactory)
 {
     CxGameWindow* menu = m_pApp->CreateRoom(0);

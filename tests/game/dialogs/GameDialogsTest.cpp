@@ -7,12 +7,14 @@
 
 #include "game/data/HighScoreFile.h"
 #include "game/dialogs/CCreditsDialog.h"
+#include "game/dialogs/COptionsDialog.h"
 #include "game/dialogs/CommonDialog.h"
 #include "game/dialogs/EndLevelDialog.h"
 #include "game/dialogs/GameOverDialog.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/IntroDialog.h"
 #include "game/dialogs/YesNoDialog.h"
+#include "game/play/CHighScore.h"
 #include "app/display/CxInput.h"
 
 #include <memory>
@@ -41,6 +43,16 @@ protected:
         EXPECT_EQ(uint32_t(text.GetTextColor()), m_pApp->MakeScreenColor(95, 78, 170));
         EXPECT_EQ(uint32_t(text.GetShadowColor()), m_pApp->MakeScreenColor(255, 255, 255));
         EXPECT_EQ(text.GetTextFlags(), flags);
+    }
+    static void ExpectSameText(const CxDrawText& text, const CxDrawText& model)
+    {
+        EXPECT_EQ(Text(text), Text(model));
+        EXPECT_EQ(Place(text), Place(model));
+        EXPECT_EQ(text.GetFont(), model.GetFont());
+        EXPECT_EQ(text.GetTextSize(), model.GetTextSize());
+        EXPECT_EQ(text.GetTextColor(), model.GetTextColor());
+        EXPECT_EQ(text.GetShadowColor(), model.GetShadowColor());
+        EXPECT_EQ(text.GetTextFlags(), model.GetTextFlags());
     }
 };
 
@@ -208,11 +220,13 @@ TEST_F(GameDialogTest, GameOverShowsTheTableAndTakesTheNameUntilEnter)
     const char* const scores[] = {"   500", "   450", "   400", "   300", "     0"};
     for (int i = 0; i < 5; i++) {
         EXPECT_EQ(Place(dialog.GetRow(i)), "20," + std::to_string(100 + 32 * i) + " 300x32");
-        EXPECT_EQ(Text(dialog.GetRowName(i)), names[i]);
-        EXPECT_EQ(Text(dialog.GetRowScore(i)), scores[i]);
-        EXPECT_EQ(Place(dialog.GetRowName(i)), "0,0 145x32");
-        EXPECT_EQ(Place(dialog.GetRowScore(i)), "145,0 90x32");
-        ExpectDialogText(dialog.GetRowScore(i), 0x62);
+        EXPECT_EQ(Text(dialog.GetRow(i).GetNameText()), names[i]);
+        EXPECT_EQ(Text(dialog.GetRow(i).GetScoreText()), scores[i]);
+        // The rows are the high-score row of the start dialogs, filled by SetEntry.
+        CHighScore row;
+        row.SetEntry(i, table.GetName(i), table.GetScore(i));
+        ExpectSameText(dialog.GetRow(i).GetNameText(), row.GetNameText());
+        ExpectSameText(dialog.GetRow(i).GetScoreText(), row.GetScoreText());
     }
     EXPECT_EQ(dialog.GetNameBox().GetParent(), &dialog.GetRow(1));
     EXPECT_EQ(Place(dialog.GetNameBox()), "20,0 135x32");
@@ -260,6 +274,28 @@ TEST_F(GameDialogTest, CreditsShowTheirOwnPictureAndEndOnAnyKeyOrClick)
     EXPECT_TRUE(credits.IsModalEnded());
     credits.Detach();
     EXPECT_EQ(g_nErrorCount, 0);
+}
+
+// The options' volume bars stand inside the frame (its white inner line runs 8
+// pixels in from the edge), and their two ends do not look alike: one lowers, one
+// raises.
+TEST_F(GameDialogTest, TheVolumeBarsStandInsideTheFrameWithEndsThatDiffer)
+{
+    COptionsDialog options(m_nFontID);
+    ASSERT_EQ(options.Width(), 280);
+    for (CxHorizontalScrollBar* bar : {&options.GetMusicBar(), &options.GetEffectsBar()}) {
+        const CxButton* dec = bar->GetDecButton();
+        const CxButton* inc = bar->GetIncButton();
+        ASSERT_TRUE(dec && inc && dec->GetImage() && inc->GetImage());
+        EXPECT_GE(bar->GetPosition().x + dec->GetPosition().x, 8);
+        EXPECT_LT(bar->GetPosition().x + inc->GetPosition().x + inc->Width() - 1, options.Width() - 8)
+            << "the raising end inside the frame";
+        int differ = 0;
+        for (int32_t y = 0; y < dec->Height(); y++)
+            for (int32_t x = 0; x < dec->Width(); x++)
+                differ += dec->GetImage()->GetPixel(x, y) != inc->GetImage()->GetPixel(x, y) ? 1 : 0;
+        EXPECT_GT(differ, 10) << "the two ends show different faces";
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/app/CDriftfallApp.h"
 #include "game/data/GameRules.h"
 #include "game/rooms/CGameRoom.h"
+#include "game/play/RisingText.h"
 #include "game/play/RockField.h"
 #include "app/widgets/CxDialogBox.h"
 #include "platform/PlatTest.h"
@@ -205,6 +206,34 @@ TEST_F(RoomPlayTest, CascadesGrowTheMeterAndTheBonus)
                   true);
         EXPECT_EQ(m_room->GetCurrentLevel(), 2) << "next level";
     }
+}
+
+TEST_F(RoomPlayTest, ANewGameDuringACascadeHidesItsBanner)
+{
+    for (int i = 0; i < 3; i++)
+        Put({BALL_GREEN, 240.0f + 50.0f * static_cast<float>(i), 300, 0, 0});
+    m_room->StartDriftfall();
+    ASSERT_EQ(m_room->GetPlayState(), DRIFT_PLAY_CASCADE);
+    ASSERT_TRUE(m_room->GetBannerText().IsShown());
+    m_room->NewGame();
+    EXPECT_FALSE(m_room->GetBannerText().IsShown());
+}
+
+// The earthquake ball left on a won field pays when draining starts; its text is
+// made after the texts paused by the end sequence are resumed, so it pauses with
+// the room like every other text.
+TEST_F(RoomPlayTest, TheEarthquakeBallsScoreTextPausesWithTheRoom)
+{
+    m_room->AddEarthquakeBall();
+    m_room->StartEndSequence(new CBallGroup);
+    m_room->StartDraining();
+    ASSERT_NE(GetRisingTexts(), nullptr);
+    RisingText* text = GetRisingTexts()->GetHead()->m_Data;
+    EXPECT_EQ(text->GetPauseCount(), 0);
+    m_room->AddPause();
+    EXPECT_EQ(text->GetPauseCount(), 1) << "paused with the room";
+    m_room->RemovePause();
+    EXPECT_EQ(text->GetPauseCount(), 0);
 }
 
 TEST_F(RoomPlayTest, EmptyRemovalGroupsNeitherQueueNorStall)

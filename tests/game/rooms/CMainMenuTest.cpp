@@ -141,6 +141,30 @@ protected:
         Pumps(kClickPasses);
         PumpUntil([&] { return !menu.GetSlide().IsRunning() && !menu.GetPendingDialog(); });
     }
+    // Clicks Clear and gives the question the input once it is up; a question the
+    // input leaves open is ended after 100 passes.  True when the input answered it.
+    bool AskToClear(COptionsDialog& options, const std::function<void(void*)>& input)
+    {
+        bool asked = false;
+        int questionPasses = 0;
+        m_pApp->m_onFrame = [&] {
+            YesNoDialog* question = nullptr;
+            for (CxDisplayObject* o = options.GetFirstChild(); o; o = o->GetNextSibling())
+                question = question ? question : dynamic_cast<YesNoDialog*>(o);
+            if (!question)
+                return;
+            if (!asked) {
+                asked = true;
+                input(m_pApp->GetHandle());
+            }
+            if (++questionPasses > 100)
+                question->EndModal(); // unanswered: the test fails instead of hanging
+        };
+        Click(options.GetClearButton());
+        Pumps(30);
+        m_pApp->m_onFrame = nullptr;
+        return asked && questionPasses < 100;
+    }
     static int32_t X(const CxDisplayObject& o) { return o.GetPosition().x; }
     static int32_t Y(const CxDisplayObject& o) { return o.GetPosition().y; }
 
@@ -268,6 +292,22 @@ TEST_F(CMainMenuTest, OptionsCancelRestoresTheMusicAndOkWritesBothVolumes)
     EXPECT_EQ(menu.GetClickSound().GetVolume(), 25);
 }
 
+// Leaving the options for a mode's dialog, without OK or Cancel, drops both previews.
+TEST_F(CMainMenuTest, SwitchingFromTheOptionsPutsBothSavedVolumesBack)
+{
+    CMainMenu& menu = StartMenu();
+    COptionsDialog& options = menu.GetOptionsDialog();
+    ClickAndSettle(menu, menu.GetOptionsButton());
+    ASSERT_EQ(menu.GetOpenDialog(), &options);
+    options.GetMusicBar().SetScrollPos(40);
+    options.GetEffectsBar().SetScrollPos(20);
+    ClickAndSettle(menu, menu.GetModeButton(2));
+    ASSERT_EQ(menu.GetOpenDialog(), &menu.GetStartDialog(2));
+    EXPECT_FALSE(options.IsShown());
+    EXPECT_EQ(menu.GetMusic().GetVolume(), 100);
+    EXPECT_EQ(menu.GetSnowField().GetWindSound().GetVolume(), 90) << "the saved effect volume";
+}
+
 TEST_F(CMainMenuTest, ClearAsksThenDeletesTheThreeFilesAndReloadsTheTables)
 {
     const struct {
@@ -283,31 +323,15 @@ TEST_F(CMainMenuTest, ClearAsksThenDeletesTheThreeFilesAndReloadsTheTables)
     ASSERT_EQ(menu.GetOpenDialog(), &options);
     EXPECT_TRUE(menu.GetStartDialog(2).GetTableTitle().IsShown());
     for (const auto& c : cases) {
-        bool asked = false;
-        int questionPasses = 0;
-        m_pApp->m_onFrame = [&] {
-            YesNoDialog* question = nullptr;
-            for (CxDisplayObject* o = options.GetFirstChild(); o; o = o->GetNextSibling())
-                question = question ? question : dynamic_cast<YesNoDialog*>(o);
-            if (!question)
-                return;
-            if (!asked) {
-                asked = true;
-                if (std::string(c.key) == "Escape") {
-                    PlatTestPushKey(m_pApp->GetHandle(), c.key, 1, 0, 0);
-                    PlatTestPushKey(m_pApp->GetHandle(), c.key, 0, 0, 0);
-                } else {
-                    PlatTestPushText(m_pApp->GetHandle(), c.key);
-                }
+        const bool answered = AskToClear(options, [&](void* window) {
+            if (std::string(c.key) == "Escape") {
+                PlatTestPushKey(window, c.key, 1, 0, 0);
+                PlatTestPushKey(window, c.key, 0, 0, 0);
+            } else {
+                PlatTestPushText(window, c.key);
             }
-            if (++questionPasses > 100)
-                question->EndModal(); // unanswered: the test fails below instead of hanging
-        };
-        Click(options.GetClearButton());
-        Pumps(20);
-        m_pApp->m_onFrame = nullptr;
-        EXPECT_TRUE(asked) << c.key;
-        EXPECT_LT(questionPasses, 100) << c.key << " answers the question";
+        });
+        EXPECT_TRUE(answered) << c.key << " answers the question";
         for (const char* mode : {"Classic", "Puzzle", "Tactics"})
             EXPECT_EQ(std::filesystem::exists(m_folder / (std::string(mode) + ".dat")), !c.cleared) << c.key << mode;
         for (int mode = 0; mode < 3; mode++) {
@@ -334,6 +358,47 @@ TEST_F(CMainMenuTest, AltEnterRestartsInTheOtherDisplayMode)
     int32_t written = -1;
     m_pApp->GetInt("Engine", "UseDirectDraw", &written, -1);
     EXPECT_EQ(written, 1);
+}
+
+// Full screen on a desktop of 8 bits per pixel cannot become a window: the check
+// shows full screen still, and the title is not skipped by a restart that never comes.
+TEST_F(CMainMenuTest, ARefusedSwitchToAWindowKeepsTheCheckAndTheTitle)
+{
+    m_pApp->SetInt("Engine", "UseDirectDraw", 1);
+    CMainMenu& menu = StartMenu();
+    m_pApp->m_nDesktopDepth = 8;
+    COptionsDialog& options = menu.GetOptionsDialog();
+    ClickAndSettle(menu, menu.GetOptionsButton());
+    ASSERT_EQ(menu.GetOpenDialog(), &options);
+    ASSERT_TRUE(options.GetFullScreenCheck().IsChecked());
+    Click(options.GetFullScreenCheck());
+    Pumps(kClickPasses + 2);
+    EXPECT_EQ(m_pApp->m_bRestart, 0);
+    EXPECT_TRUE(options.GetFullScreenCheck().IsChecked()) << "the game is still in full screen";
+    EXPECT_EQ(g_bSkipTitleScreen, 0);
+}
+
+// Alt+Enter while the clear question runs reaches the menu through the dialogs; it
+// must not switch the display after the answer.
+TEST_F(CMainMenuTest, AltEnterDuringAModalQuestionDoesNothing)
+{
+    CMainMenu& menu = StartMenu();
+    COptionsDialog& options = menu.GetOptionsDialog();
+    ClickAndSettle(menu, menu.GetOptionsButton());
+    ASSERT_EQ(menu.GetOpenDialog(), &options);
+    const bool answered = AskToClear(options, [](void* window) {
+        PlatTestPushKey(window, "Left Alt", 1, PLAT_TEST_ALT, 0);
+        PlatTestPushKey(window, "Return", 1, PLAT_TEST_ALT, 0);
+        PlatTestPushKey(window, "Return", 0, PLAT_TEST_ALT, 0);
+        PlatTestPushKey(window, "Left Alt", 0, 0, 0);
+        PlatTestPushKey(window, "N", 1, 0, 0);
+        PlatTestPushText(window, "n");
+        PlatTestPushKey(window, "N", 0, 0, 0);
+    });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(m_pApp->m_bRestart, 0);
+    EXPECT_EQ(m_pApp->GetConfig() & KIV_CFG_DIRECTDRAW, 0u);
+    EXPECT_EQ(menu.GetOpenDialog(), &options);
 }
 
 TEST_F(CMainMenuTest, SkyStepsByItsFrequencyAndStandsStillWithoutOne)
