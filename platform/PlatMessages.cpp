@@ -72,6 +72,19 @@ void PlatDiscardMessages(void* hwnd)
     q.swap(kept);
 }
 
+int PlatTakeQueuedMessage(void* hwnd, uint32_t message)
+{
+    PlatPumpEvents();
+    std::lock_guard<std::mutex> lock(g_queueLock);
+    std::deque<PlatMessage>& q = Queue();
+    for (auto it = q.begin(); it != q.end(); ++it)
+        if (it->hwnd == hwnd && it->message == message) {
+            q.erase(it);
+            return 1;
+        }
+    return 0;
+}
+
 void PlatSetKeyState(uint32_t vk, int down)
 {
     if (vk >= PLAT_VK_COUNT)

@@ -27,6 +27,11 @@ int PlatPeekMessage(PlatMessage* msg);
 // Removes every queued message of the window (of every window when null) unseen.
 // (PlatFlushMessages, below, drops only input and paint.)
 void PlatDiscardMessages(void* hwnd);
+// Pumps pending window-system events into the queue, then removes the window's
+// oldest queued message of that number, leaving every other message in place.
+// Returns 1 when there was one.  For loops that dispatch nothing but must still
+// see one message (the close request).
+int PlatTakeQueuedMessage(void* hwnd, uint32_t message);
 
 // ---- keys ----
 

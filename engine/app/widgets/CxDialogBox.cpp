@@ -6,7 +6,10 @@
 
 namespace {
 KivModalPassFunc g_pfnModalPass = nullptr;
-}
+
+// The window's close button and SIGTERM end the game from a modal loop too.
+bool CloseRequested() { return g_pApp && g_pApp->IsCloseRequested(); }
+} // namespace
 
 void SetModalPassFunc(KivModalPassFunc pfnPass) { g_pfnModalPass = pfnPass; }
 
@@ -37,8 +40,10 @@ int32_t CxDialogBox::DoModal()
     } restorer(*this);
     SetFocus();
     m_bEndModal = 0;
-    // Without a pass nothing could ever end the loop: it ends at once.
-    while (g_pfnModalPass && g_nErrorCount < KIV_MAX_LOOP_ERRORS) {
+    // Without a pass nothing could ever end the loop: it ends at once.  A close
+    // request ends it too (also one made before it opened); other quit requests
+    // take effect when it has ended.
+    while (g_pfnModalPass && g_nErrorCount < KIV_MAX_LOOP_ERRORS && !CloseRequested()) {
         if (g_pfnModalPass() != 0 || m_bEndModal)
             break;
     }

@@ -364,6 +364,55 @@ TEST_F(CxDisplayAppTest, WithoutTheDisplayRootTheSystemBoxAsks)
     g_bReportingError = 0;
 }
 
+// A close request made while a message box runs, by the road of the case.
+struct BoxCloser {
+    apptest::CloseRoad road = apptest::CloseRoad::Button;
+    void* hwnd = nullptr;
+    int boxPasses = 0;
+    bool sent = false;
+};
+BoxCloser g_closer;
+
+void CloseTheBoxPass()
+{
+    auto* box = dynamic_cast<CxCommonMessageBox*>(g_pFocusObject);
+    if (!box)
+        return;
+    if (++g_closer.boxPasses == 2)
+        g_closer.sent = apptest::SendClose(g_closer.road, g_closer.hwnd);
+    if (g_closer.boxPasses > 200)
+        box->EndModal(); // never ended: the test fails instead of hanging
+}
+
+TEST_F(CxDisplayAppTest, EveryCloseRoadEndsTheMessageBoxAndTheErrorBox)
+{
+    for (apptest::CloseRoad road : apptest::kCloseRoads)
+        for (bool errorBox : {false, true}) {
+            SCOPED_TRACE(std::string(apptest::CloseRoadName(road)) + (errorBox ? ", error box" : ", message box"));
+            DemoApp& app = Open();
+            g_closer = BoxCloser();
+            g_closer.road = road;
+            g_nErrorCount = 0; // the third report would end the box before it opens
+            g_closer.hwnd = app.GetHandle();
+            app.AddLoopCallback(CloseTheBoxPass);
+            if (errorBox) {
+                CxError object;
+                EXPECT_NO_THROW(SetError(&object, KIV_ERR_UNKNOWN, "%s", "something failed"));
+                EXPECT_EQ(g_pfnErrorHandler, DisplayAppErrorHandler) << "the box went as by Continue";
+            } else {
+                EXPECT_EQ(ShowMessageBox("Title", "Text", "Continue", "Quit"), 0);
+            }
+            app.RemoveLoopCallback(CloseTheBoxPass);
+            EXPECT_TRUE(g_closer.sent);
+            EXPECT_LE(g_closer.boxPasses, 3) << "the box ends in the pass that reads the request";
+            EXPECT_TRUE(app.IsQuitting());
+            m_pApp->Stop();
+            m_pApp->Cleanup();
+            delete m_pApp;
+            m_pApp = nullptr;
+        }
+}
+
 class DiscPromptSwitch {
 public:
     DiscPromptSwitch() : m_saved(g_bUseDiscPrompt) { g_bUseDiscPrompt = 1; }
