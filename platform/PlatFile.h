@@ -50,8 +50,9 @@ FILE* PlatFileCreateExclusive(const char* path);
 // Deletes a file (not a folder).  Returns 1 on success, else 0.
 int PlatFileRemove(const char* path);
 
-// 1 when the path names a file that can be opened for reading (folders do not
-// count), else 0.
+// 1 when the path names a regular file that may be opened for reading (folders,
+// pipes and devices do not count), else 0.  The file is not opened, so the test
+// never waits.
 int PlatFileExists(const char* path);
 
 // 1 when the path names an existing folder (a link to one counts), else 0.

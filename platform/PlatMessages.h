@@ -100,7 +100,9 @@ void PlatSetActiveWindow(void* hwnd);
 void* PlatGetActiveWindow();
 
 // A modal message box with a stop icon and one OK button: SDL's when SDL video is
-// initialised and not the dummy driver, else the caption and text on stderr.
+// initialised and not the dummy driver, else the caption and text on stderr.  Not
+// shown while a quit request waits; SIGINT and SIGTERM end the program while it is
+// up (PlatChoiceBox.h).
 void PlatMessageBox(const char* caption, const char* text);
 
 // Reads the show counter without changing it (applied to SDL when video starts).

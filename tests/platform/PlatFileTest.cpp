@@ -1,4 +1,5 @@
 #include "platform/PlatFile.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,20 @@ TEST_F(PlatFileTest, ExistsRemoveAndIsDirectory)
     EXPECT_EQ(PlatFileRemove(P("DIR\\FILE.TXT").c_str()), 1);
     EXPECT_EQ(PlatFileExists(P("Dir/File.txt").c_str()), 0);
     EXPECT_EQ(PlatFileRemove(P("Dir/File.txt").c_str()), 0);
+}
+
+TEST_F(PlatFileTest, ExistenceIsAskedWithoutOpeningSoAPipeNeverBlocks)
+{
+    kivtest::FifoWatchdog fifo(P("startup.lua"));
+    ASSERT_TRUE(fifo.Made());
+    EXPECT_EQ(PlatFileExists(P("startup.lua").c_str()), 0) << "a pipe is no file";
+    EXPECT_EQ(PlatFileExists(P("STARTUP.LUA").c_str()), 0);
+    EXPECT_FALSE(fifo.Fed()) << "the test opened the pipe and waited for a writer";
+    EXPECT_LT(fifo.SecondsSinceStart(), 0.5);
+    EXPECT_EQ(PlatFileExists("/dev/null"), 0) << "nor is a device";
+    MakeFile("plain.lua");
+    ASSERT_EQ(symlink(P("plain.lua").c_str(), P("link.lua").c_str()), 0);
+    EXPECT_EQ(PlatFileExists(P("link.lua").c_str()), 1) << "a link to a file is the file";
 }
 
 TEST_F(PlatFileTest, ExclusiveCreateIsPrivateAndRefusesExistingNamesAndLinks)

@@ -3,6 +3,7 @@
 // start-up script at Start, a restart from a script, no engine after Stop.
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/LuaTestSupport.h"
+#include "tests/support/FifoWatchdog.h"
 #include "tests/support/GameAppDouble.h"
 #include "app/frame/CxGameApp.h"
 #include "app/frame/CxGameWindow.h"
@@ -281,6 +282,63 @@ TEST_F(LuaFunctionsTest, StartupScriptRunsAtStartAndAgainAfterRestart)
     std::vector<std::string> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(script, twice);
+    EXPECT_EQ(g_nErrorCount, 0);
+}
+
+// A start-up script that restarts the run each time: the main loop returns before
+// its first pass, yet a close request ends the run at the end of the pass it came
+// in, by each road.
+class RestartingScriptApp : public ScriptGameApp {
+public:
+    using ScriptGameApp::ScriptGameApp;
+    int32_t Start() override
+    {
+        if (++m_nStarts == 3)
+            m_bSent = apptest::SendClose(m_road, GetHandle());
+        if (m_nStarts == 50)
+            std::filesystem::remove(m_script); // never ended: the test fails instead of looping
+        return ScriptGameApp::Start();
+    }
+    apptest::CloseRoad m_road = apptest::CloseRoad::Button;
+    std::string m_script;
+    int m_nStarts = 0;
+    bool m_bSent = false;
+};
+
+TEST_F(LuaFunctionsTest, ACloseRequestEndsARunThatTheStartupScriptRestartsForEver)
+{
+    const std::filesystem::path inst = m_folder / "Inst";
+    std::filesystem::create_directories(inst);
+    const std::string ini = m_folder / "Game.ini";
+    kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + inst.string() + "\n[Engine.Game]\nMaxRooms=1\n");
+    for (apptest::CloseRoad road : apptest::kCloseRoads) {
+        SCOPED_TRACE(apptest::CloseRoadName(road));
+        kivtest::WriteBytes((inst / "startup.lua").string(), "Restart()");
+        RestartingScriptApp app(AppName(), ini.c_str());
+        app.m_road = road;
+        app.m_script = (inst / "startup.lua").string();
+        app.m_onFrame = [](ScriptGameApp& a) { a.RequestQuit(); };
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+        EXPECT_TRUE(app.m_bSent);
+        EXPECT_EQ(app.m_nStarts, 3) << "no restart after the close";
+        EXPECT_FALSE(app.HasWindow());
+    }
+}
+
+// The existence test of the start-up script never opens it: a named pipe of that
+// name neither runs nor holds the start up.
+TEST_F(LuaFunctionsTest, ANamedPipeCalledStartupLuaNeitherRunsNorBlocksTheStart)
+{
+    const std::filesystem::path inst = m_folder / "Inst";
+    std::filesystem::create_directories(inst);
+    kivtest::FifoWatchdog fifo((inst / "startup.lua").string());
+    ASSERT_TRUE(fifo.Made());
+    const std::string ini = m_folder / "Game.ini";
+    kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + inst.string() + "\n[Engine.Game]\nMaxRooms=1\n");
+    ScriptGameApp app(AppName(), ini.c_str());
+    app.m_onFrame = [](ScriptGameApp& a) { a.RequestQuit(); };
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    EXPECT_FALSE(fifo.Fed()) << "the start waited on the pipe";
     EXPECT_EQ(g_nErrorCount, 0);
 }
 
