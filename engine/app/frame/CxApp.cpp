@@ -101,6 +101,10 @@ void CxApp::InitCore()
     MemInit();
     Load();
     InitDebug();
+    // The cache reads its folder inside a purge, where nothing may be reported: a
+    // folder too long to be kept whole is reported here, once.
+    char cacheFolder[KIV_MAX_PATH];
+    GetPathSetting("Engine", "CacheDir", cacheFolder, "", sizeof cacheFolder);
     int32_t seed = 0;
     GetInt("Engine", "RandomNumberSeed", &seed, static_cast<int32_t>(std::time(nullptr)));
     SetRandomGenerator(static_cast<uint32_t>(seed), nullptr, nullptr);
