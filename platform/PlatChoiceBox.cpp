@@ -1,9 +1,11 @@
 // The button message box over SDL_ShowMessageBox.
 #include "platform/PlatChoiceBox.h"
 #include "platform/PlatChoiceBoxInternal.h"
+#include "platform/PlatWindowInternal.h"
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -36,8 +38,33 @@ bool TakeQueued(int* answer)
     return true;
 }
 
+// SIGINT and SIGTERM with their default action for the life of the object.
+class DefaultTermination {
+public:
+    DefaultTermination()
+    {
+        struct sigaction dfl;
+        std::memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(SIGTERM, &dfl, &m_term);
+        sigaction(SIGINT, &dfl, &m_int);
+    }
+    ~DefaultTermination()
+    {
+        sigaction(SIGTERM, &m_term, nullptr);
+        sigaction(SIGINT, &m_int, nullptr);
+    }
+    DefaultTermination(const DefaultTermination&) = delete;
+    DefaultTermination& operator=(const DefaultTermination&) = delete;
+
+private:
+    struct sigaction m_term;
+    struct sigaction m_int;
+};
+
 bool ShowSdlBox(const char* caption, const char* text, const char* const* buttons, int count, int defaultButton,
-                int* answer)
+                int* chosen)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return false;
@@ -57,15 +84,29 @@ bool ShowSdlBox(const char* caption, const char* text, const char* const* button
     box.message = text;
     box.numbuttons = count;
     box.buttons = data;
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0)
-        return false;
-    // Closing the box without a button counts as the default.
-    *answer = chosen >= 0 && chosen < count ? chosen : defaultButton;
-    return true;
+    return SDL_ShowMessageBox(&box, chosen) == 0;
 }
 
 } // namespace
+
+PlatSystemBoxFunc g_platSystemBox = nullptr;
+
+bool PlatShowSystemBox(const char* caption, const char* text, const char* const* buttons, int count, int defaultButton,
+                       int* chosen)
+{
+    if (count < 1 || count > kMaxButtons || PlatQuitWaiting())
+        return false;
+    int answer = -1;
+    bool shown;
+    {
+        DefaultTermination termination;
+        shown = g_platSystemBox ? g_platSystemBox(caption, text, count, &answer)
+                                : ShowSdlBox(caption, text, buttons, count, defaultButton, &answer);
+    }
+    if (shown)
+        *chosen = answer >= 0 && answer < count ? answer : defaultButton;
+    return shown;
+}
 
 int g_platChoiceQueue[kPlatMaxQueuedChoices];
 int g_platChoiceHead = 0;
@@ -90,7 +131,7 @@ int PlatChoiceBox(const char* caption, const char* text, const char* const* butt
     Remember(caption, text, buttons, count);
     if (TakeQueued(&answer))
         return answer;
-    if (ShowSdlBox(caption, text, buttons, count, defaultButton, &answer))
+    if (PlatShowSystemBox(caption, text, buttons, count, defaultButton, &answer))
         return answer;
     std::fprintf(stderr, "%s: %s [", caption, text);
     for (int i = 0; i < count; i++)

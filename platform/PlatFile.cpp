@@ -286,13 +286,12 @@ int PlatFileExists(const char* path)
     char real[PATH_MAX];
     if (!PlatResolvePath(path, real, sizeof real, 0))
         return 0;
-    int fd = open(real, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
+    // Asked of the file system, never by opening: the open of a named pipe or a
+    // device waits for its other end.
     struct stat st;
-    int ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    close(fd);
-    return ok ? 1 : 0;
+    if (stat(real, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return faccessat(AT_FDCWD, real, R_OK, AT_EACCESS) == 0 ? 1 : 0;
 }
 
 int PlatIsDirectory(const char* path)

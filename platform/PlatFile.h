@@ -50,8 +50,9 @@ FILE* PlatFileCreateExclusive(const char* path);
 // Deletes a file (not a folder).  Returns 1 on success, else 0.
 int PlatFileRemove(const char* path);
 
-// 1 when the path names a file that can be opened for reading (folders do not
-// count), else 0.
+// 1 when the path names a regular file that may be opened for reading (folders,
+// pipes and devices do not count), else 0.  The file is not opened, so the test
+// never waits.
 int PlatFileExists(const char* path);
 
 // 1 when the path names an existing folder (a link to one counts), else 0.
@@ -108,9 +109,12 @@ void PlatDirClose(PlatDir* dir);
 // ---- single instance ----
 
 // The cross-process lock that lets one instance of an application run: a lock file
-// "<name>-<uid>.lock" in the given folder (null = $TMPDIR, else /tmp) held with
-// flock(LOCK_EX|LOCK_NB).  Returns 1 with *lock set when this process now holds it,
-// 0 when another holds it, -1 when the lock file cannot be opened.
+// of exactly the name "<name>-<uid>.lock" in the given folder (null: the user's
+// runtime folder $XDG_RUNTIME_DIR when it is an absolute path to a folder, else
+// $TMPDIR, else /tmp) held with flock(LOCK_EX|LOCK_NB).  Returns 1 with *lock set
+// when this process now holds it, 0 when another process holds it, -1 when the lock
+// cannot be made (the file cannot be opened or created, is a link, or is not a
+// regular file of this user's).
 struct PlatInstanceLock;
 int PlatInstanceLockAcquire(const char* appName, const char* folder, PlatInstanceLock** lock);
 // Releases the lock (null does nothing).  The file is left in place.

@@ -1,5 +1,6 @@
 // The message queue, key state, pointer, cursor counter and message box over SDL.
 #include "platform/PlatMessages.h"
+#include "platform/PlatChoiceBoxInternal.h"
 #include "platform/PlatWindowInternal.h"
 
 #include <SDL.h>
@@ -72,6 +73,19 @@ void PlatDiscardMessages(void* hwnd)
     q.swap(kept);
 }
 
+int PlatTakeQueuedMessage(void* hwnd, uint32_t message)
+{
+    PlatPumpEvents();
+    std::lock_guard<std::mutex> lock(g_queueLock);
+    std::deque<PlatMessage>& q = Queue();
+    for (auto it = q.begin(); it != q.end(); ++it)
+        if (it->hwnd == hwnd && it->message == message) {
+            q.erase(it);
+            return 1;
+        }
+    return 0;
+}
+
 void PlatSetKeyState(uint32_t vk, int down)
 {
     if (vk >= PLAT_VK_COUNT)
@@ -124,12 +138,10 @@ void PlatMessageBox(const char* caption, const char* text)
         caption = "";
     if (!text)
         text = "";
-    if (VideoIsUp()) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && std::strcmp(driver, "dummy") != 0 &&
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0)
-            return;
-    }
+    const char* const ok[] = {"OK"};
+    int chosen = 0;
+    if (PlatShowSystemBox(caption, text, ok, 1, 0, &chosen))
+        return;
     std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
@@ -137,6 +149,15 @@ int PlatGetCursorShowCount()
 {
     std::lock_guard<std::mutex> lock(g_cursorLock);
     return g_cursorCount;
+}
+
+bool PlatQueueHolds(uint32_t message)
+{
+    std::lock_guard<std::mutex> lock(g_queueLock);
+    for (const PlatMessage& m : Queue())
+        if (m.message == message)
+            return true;
+    return false;
 }
 
 void PlatDiscardMessagesIf(void* hwnd, bool (*drop)(uint32_t message))

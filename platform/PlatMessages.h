@@ -27,6 +27,11 @@ int PlatPeekMessage(PlatMessage* msg);
 // Removes every queued message of the window (of every window when null) unseen.
 // (PlatFlushMessages, below, drops only input and paint.)
 void PlatDiscardMessages(void* hwnd);
+// Pumps pending window-system events into the queue, then removes the window's
+// oldest queued message of that number, leaving every other message in place.
+// Returns 1 when there was one.  For loops that dispatch nothing but must still
+// see one message (the close request).
+int PlatTakeQueuedMessage(void* hwnd, uint32_t message);
 
 // ---- keys ----
 
@@ -95,7 +100,9 @@ void PlatSetActiveWindow(void* hwnd);
 void* PlatGetActiveWindow();
 
 // A modal message box with a stop icon and one OK button: SDL's when SDL video is
-// initialised and not the dummy driver, else the caption and text on stderr.
+// initialised and not the dummy driver, else the caption and text on stderr.  Not
+// shown while a quit request waits; SIGINT and SIGTERM end the program while it is
+// up (PlatChoiceBox.h).
 void PlatMessageBox(const char* caption, const char* text);
 
 // Reads the show counter without changing it (applied to SDL when video starts).

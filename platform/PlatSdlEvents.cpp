@@ -315,4 +315,10 @@ bool PlatTakePendingQuit()
     return pending;
 }
 
+bool PlatQuitWaiting()
+{
+    PlatPumpEvents();
+    return g_quitPending || PlatQueueHolds(PLAT_WM_CLOSE);
+}
+
 void PlatEventsReset() { std::memset(&g_input, 0, sizeof(g_input)); }

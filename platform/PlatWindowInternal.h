@@ -62,6 +62,9 @@ bool PlatOnVideoThread();
 int PlatDesktopMode(int32_t* width, int32_t* height, int32_t* bitsPerPixel);
 // Windows made after SDL reported a quit while no window existed get WM_CLOSE.
 bool PlatTakePendingQuit();
+// Pumps, then tells whether a quit request waits: a WM_CLOSE in the queue, or SDL's
+// quit while no window exists (nothing is taken).
+bool PlatQuitWaiting();
 // Tells the event translation to forget its input state (video shutdown).
 void PlatEventsReset();
 // Frees every window without messages (video shutdown).
@@ -75,6 +78,8 @@ int PlatTakePaintMessage(PlatMessage* msg);
 // Queue helper (PlatWindow.cpp): removes the window's (every window's for null) queued messages that drop()
 // accepts.
 void PlatDiscardMessagesIf(void* hwnd, bool (*drop)(uint32_t message));
+// Whether a message of that number is queued for any window (PlatMessages.cpp).
+bool PlatQueueHolds(uint32_t message);
 
 // Device contexts of windows (PlatGdi.cpp).
 PlatDC* PlatGdiCreateWindowDC(PlatWnd* w);

@@ -50,13 +50,15 @@ CacheList* GetCacheList()
     return g_pCacheList;
 }
 
-// [Engine] CacheDir, else the temp folder; absolute, without a trailing separator.
+// [Engine] CacheDir, else (also for a folder too long to be kept whole) the temp
+// folder; absolute, without a trailing separator.  Nothing is reported here, inside
+// a purge: the application reports a refused CacheDir at its start.
 void GetCacheFolder(char* out, size_t outSize)
 {
     char folder[KIV_MAX_PATH];
     folder[0] = '\0';
     if (g_pAppOptions)
-        g_pAppOptions->GetString("Engine", "CacheDir", folder, "", sizeof folder);
+        g_pAppOptions->GetPathSetting("Engine", "CacheDir", folder, "", sizeof folder, 0);
     if (!folder[0])
         GetTempDir(folder, sizeof folder);
     size_t n = std::strlen(folder);

@@ -34,12 +34,13 @@ void ReadSettings(ST_DEBUG_SETTINGS& s)
     s.nLogWindow = ReadInt("LogWindow", 1);
 }
 
-// [Engine.Debug] LogFileName, else the working folder's DEBUG.LOG.
+// [Engine.Debug] LogFileName, else (also for a name too long to be kept whole) the
+// working folder's DEBUG.LOG.
 void LogPath(char* out, size_t size)
 {
     out[0] = '\0';
     if (g_pAppOptions)
-        g_pAppOptions->GetString(kSection, "LogFileName", out, "", static_cast<unsigned>(size));
+        g_pAppOptions->GetPathSetting(kSection, "LogFileName", out, "", static_cast<unsigned>(size));
     if (out[0])
         return;
     char dir[KIV_MAX_PATH];

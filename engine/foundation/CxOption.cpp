@@ -473,6 +473,23 @@ int32_t CxOptions::GetString(const char* section, const char* key, char* out, co
     return 0;
 }
 
+int CxOptions::GetPathSetting(const char* section, const char* key, char* out, const char* def, unsigned size,
+                              int report)
+{
+    if (!out || size == 0)
+        return 0;
+    CxOptionVariable* variable = FindVariable(section, key);
+    if (!variable || static_cast<unsigned>(variable->m_strValue.GetLength()) < size) {
+        GetString(section, key, out, def, size);
+        return 0;
+    }
+    if (report)
+        ReportError(KIV_ERR_PATH, "[%s] %s is longer than %u characters and is not used: %.40s...", section, key,
+                    size - 1, static_cast<const char*>(variable->m_strValue));
+    std::snprintf(out, size, "%s", def ? def : "");
+    return 1;
+}
+
 int32_t CxOptions::GetInt(const char* section, const char* key, int32_t* out, int32_t def)
 {
     char fallback[kNumberText];

@@ -64,6 +64,11 @@ public:
     virtual int32_t GetInt(const char* section, const char* key, int32_t* out, int32_t def);
     // At most size - 1 characters; out[size - 1] is always 0.
     virtual int32_t GetString(const char* section, const char* key, char* out, const char* def, unsigned size);
+    // A path setting, read whole or not at all: a value of size characters or more
+    // would be cut to another path (another file to write or delete), so it is
+    // refused, reported (error 11, unless report is 0) and the default given
+    // instead.  1 when the value was refused, else 0.
+    int GetPathSetting(const char* section, const char* key, char* out, const char* def, unsigned size, int report = 1);
     // Appends the key even when it exists (duplicates allowed).
     virtual int32_t AddString(const char* section, const char* key, const char* value);
     virtual int32_t RemoveKey(const char* section, const char* key);

@@ -23,3 +23,8 @@ int PlatTestChoiceBoxCount() { return g_platChoiceAsked; }
 const char* PlatTestLastChoiceCaption() { return g_platChoiceCaption; }
 const char* PlatTestLastChoiceText() { return g_platChoiceText; }
 const char* PlatTestLastChoiceButtons() { return g_platChoiceButtons; }
+
+void PlatTestSetSystemBox(bool (*show)(const char* caption, const char* text, int count, int* chosen))
+{
+    g_platSystemBox = show;
+}

@@ -397,23 +397,36 @@ TEST_F(CacheTest, CopyIsACacheObjectOfItsOwn)
     EXPECT_EQ(copy.IsLoaded(), 0);
 }
 
+// [Engine] CacheDir places the files; a folder that does not fit whole is not cut to
+// another folder: the files go to the temporary folder (the application reported
+// the setting at its start, a purge reports nothing).
 TEST_F(CacheTest, CacheDirSettingPlacesTheFiles)
 {
     std::string dir = root + "/Cache";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    CxOptions options;
-    options.SetString("Engine", "CacheDir", (dir + "\\").c_str());
-    g_pAppOptions = &options;
-    TestObject a(kPayload);
-    a.Prepare(2);
-    Pressure(0);
-    EXPECT_EQ(FreeCacheMemory(kPayload), 1);
-    g_pAppOptions = nullptr;
-    EXPECT_EQ(a.TempFile().rfind(dir + "/kiv-", 0), 0u) << a.TempFile();
-    g_capacity = SIZE_MAX;
-    a.Lock();
-    EXPECT_TRUE(a.Holds(2));
-    a.Unlock();
+    const std::string cut = kivtest::PathOfLength(root, 255);
+    ASSERT_EQ(mkdir(cut.c_str(), 0755), 0);
+    const struct {
+        std::string setting;
+        std::string folder;
+    } cases[] = {
+        {dir + "\\", dir}, {cut + "/Cache", root}, // too long to keep whole
+    };
+    for (const auto& c : cases) {
+        CxOptions options;
+        options.SetString("Engine", "CacheDir", c.setting.c_str());
+        g_pAppOptions = &options;
+        TestObject a(kPayload);
+        a.Prepare(2);
+        Pressure(0);
+        EXPECT_EQ(FreeCacheMemory(kPayload), 1);
+        g_pAppOptions = nullptr;
+        EXPECT_EQ(a.TempFile().rfind(c.folder + "/kiv-", 0), 0u) << a.TempFile();
+        g_capacity = SIZE_MAX;
+        a.Lock();
+        EXPECT_TRUE(a.Holds(2));
+        a.Unlock();
+    }
 }
 
 } // namespace

@@ -129,6 +129,32 @@ TEST_F(DebugSettingsTest, ClearLogFileLeavesAnythingButARegularFile)
     EXPECT_EQ(kivtest::ReadBytes(target), "keep me");
 }
 
+// A log name that does not fit whole is refused: cut, it would name another file,
+// which ClearLogFile would delete.  A name of 255 characters still fits.
+TEST_F(DebugSettingsTest, ALogNameTooLongToKeepWholeIsRefusedAndItsCutNameIsLeftAlone)
+{
+    const std::string fits = kivtest::PathOfLength(m_folder.Path(), 255);
+    kivtest::WriteBytes(fits, "another file");
+    Set("ClearLogFile", "1");
+    kivtest::ErrorRecorder errors(true);
+    Set("LogFileName", (fits + ".log").c_str());
+    ASSERT_EQ(InitDebug(), 0);
+    EXPECT_TRUE(fs::exists(fits)) << "the file the cut name names was deleted";
+    char cwd[KIV_MAX_PATH];
+    ASSERT_EQ(GetWorkingDir(cwd, sizeof cwd), 0);
+    EXPECT_EQ(std::string(GetDebugLog()->m_szPath), std::string(cwd) + "\\DEBUG.LOG") << "the default log";
+    ASSERT_EQ(errors.Reports().size(), 1u);
+    EXPECT_EQ(errors.Reports()[0].code, KIV_ERR_PATH);
+    EXPECT_EQ(errors.Reports()[0].text.rfind("[Engine.Debug] LogFileName is longer than 255 characters", 0), 0u)
+        << errors.Reports()[0].text;
+
+    Set("LogFileName", fits.c_str());
+    ASSERT_EQ(InitDebug(), 0);
+    EXPECT_EQ(std::string(GetDebugLog()->m_szPath), fits);
+    EXPECT_FALSE(fs::exists(fits)) << "a name that fits is the log, cleared";
+    EXPECT_EQ(errors.Reports().size(), 1u);
+}
+
 TEST(CxLogTest, PathIsCutTo255Characters)
 {
     const std::string path(300, 'p');

@@ -1,4 +1,5 @@
 #include "platform/PlatFile.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,6 +190,20 @@ TEST_F(PlatFileTest, ExistsRemoveAndIsDirectory)
     EXPECT_EQ(PlatFileRemove(P("Dir/File.txt").c_str()), 0);
 }
 
+TEST_F(PlatFileTest, ExistenceIsAskedWithoutOpeningSoAPipeNeverBlocks)
+{
+    kivtest::FifoWatchdog fifo(P("startup.lua"));
+    ASSERT_TRUE(fifo.Made());
+    EXPECT_EQ(PlatFileExists(P("startup.lua").c_str()), 0) << "a pipe is no file";
+    EXPECT_EQ(PlatFileExists(P("STARTUP.LUA").c_str()), 0);
+    EXPECT_FALSE(fifo.Fed()) << "the test opened the pipe and waited for a writer";
+    EXPECT_LT(fifo.SecondsSinceStart(), 0.5);
+    EXPECT_EQ(PlatFileExists("/dev/null"), 0) << "nor is a device";
+    MakeFile("plain.lua");
+    ASSERT_EQ(symlink(P("plain.lua").c_str(), P("link.lua").c_str()), 0);
+    EXPECT_EQ(PlatFileExists(P("link.lua").c_str()), 1) << "a link to a file is the file";
+}
+
 TEST_F(PlatFileTest, ExclusiveCreateIsPrivateAndRefusesExistingNamesAndLinks)
 {
     FILE* f = PlatFileCreateExclusive(P("new.tmp").c_str());
@@ -308,25 +326,66 @@ TEST_F(PlatFileTest, ListsEntriesWithAttributesSizeTimeAndLinks)
     EXPECT_EQ(PlatDirOpen(P("none").c_str()), nullptr);
 }
 
+// A child process that takes a lock (the function, true when it holds it) and keeps
+// it until released, as another running program would.
+class LockHolder {
+public:
+    explicit LockHolder(const std::function<bool()>& take)
+    {
+        if (pipe(m_ready) != 0 || pipe(m_release) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            char ok = take() ? 'y' : 'n';
+            ssize_t w = write(m_ready[1], &ok, 1);
+            char c;
+            ssize_t r = read(m_release[0], &c, 1);
+            _exit(w == 1 && r >= 0 ? 0 : 1);
+        }
+        char ok = 0;
+        m_bHolding = m_child > 0 && read(m_ready[0], &ok, 1) == 1 && ok == 'y';
+    }
+    ~LockHolder()
+    {
+        Release();
+        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+    bool Holding() const { return m_bHolding; }
+    // Lets the child end; its exit status (0 when all went well).
+    int Release()
+    {
+        int status = -1;
+        if (m_child > 0 && write(m_release[1], "x", 1) == 1 && waitpid(m_child, &status, 0) == m_child)
+            status = WEXITSTATUS(status);
+        m_child = -1;
+        return status;
+    }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_bHolding = false;
+};
+
+// The lock file of another program, held by flock; as another user when uid differs.
+bool FlockAs(const std::string& path, uid_t uid)
+{
+    if (uid != geteuid() && setuid(uid) != 0)
+        return false;
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
+    return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
 TEST_F(PlatFileTest, SingleInstanceLockHeldByAnotherProcessRefusesTheSecond)
 {
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    LockHolder holder([this] {
         PlatInstanceLock* lock = nullptr;
-        char ok = PlatInstanceLockAcquire("Drift Game", root.c_str(), &lock) == 1 ? 'y' : 'n';
-        ssize_t w = write(ready[1], &ok, 1);
-        char c;
-        ssize_t r = read(release[0], &c, 1);
-        _exit(w == 1 && r >= 0 ? 0 : 1);
-    }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+        return PlatInstanceLockAcquire("Drift Game", root.c_str(), &lock) == 1;
+    });
+    ASSERT_TRUE(holder.Holding());
 
     PlatInstanceLock* lock = nullptr;
     EXPECT_EQ(PlatInstanceLockAcquire("Drift Game", root.c_str(), &lock), 0);
@@ -335,16 +394,114 @@ TEST_F(PlatFileTest, SingleInstanceLockHeldByAnotherProcessRefusesTheSecond)
     EXPECT_EQ(PlatInstanceLockAcquire("Other", root.c_str(), &other), 1); // another name is free
     PlatInstanceLockRelease(other);
 
-    ASSERT_EQ(write(release[1], "x", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(holder.Release(), 0);
     // The holder is gone: the lock is free again.
     EXPECT_EQ(PlatInstanceLockAcquire("Drift Game", root.c_str(), &lock), 1);
     EXPECT_NE(lock, nullptr);
     PlatInstanceLockRelease(lock);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        close(fd);
+}
+
+std::string LockName(const std::string& app) { return app + "-" + std::to_string(geteuid()) + ".lock"; }
+
+TEST_F(PlatFileTest, SingleInstanceLockNamesExactlyItsOwnFile)
+{
+    const std::string lower = P(LockName("drift game"));
+    LockHolder other([&lower] { return FlockAs(lower, geteuid()); });
+    ASSERT_TRUE(other.Holding());
+    PlatInstanceLock* lock = nullptr;
+    EXPECT_EQ(PlatInstanceLockAcquire("Drift Game", root.c_str(), &lock), 1)
+        << "a lock of a name that differs only in case is another program's";
+    EXPECT_TRUE(std::ifstream(P(LockName("Drift Game"))).good());
+    PlatInstanceLockRelease(lock);
+}
+
+TEST_F(PlatFileTest, SingleInstanceLockThatCannotBeMadeIsNoOtherInstance)
+{
+    MakeDir(LockName("Folder"));
+    MakeFile("target");
+    ASSERT_EQ(symlink(P("target").c_str(), P(LockName("Link")).c_str()), 0);
+    const struct {
+        const char* name;
+        const char* folder;
+    } cases[] = {
+        {"Folder", nullptr},      // a folder has the lock's name
+        {"Link", nullptr},        // a link has it
+        {"Game", "/nonexistent"}, // the folder is missing
+    };
+    for (const auto& c : cases) {
+        PlatInstanceLock* lock = nullptr;
+        const std::string folder = c.folder ? c.folder : root;
+        EXPECT_EQ(PlatInstanceLockAcquire(c.name, folder.c_str(), &lock), -1) << c.name;
+        EXPECT_EQ(lock, nullptr);
+    }
+    // Another user's file of the name, held by that user: no instance of ours.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's lock needs root to be made";
+    const std::string path = P(LockName("Shared"));
+    MakeFile(LockName("Shared"));
+    ASSERT_EQ(chmod(root.c_str(), 0777), 0);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    LockHolder stranger([&path] { return FlockAs(path, 65534); });
+    ASSERT_TRUE(stranger.Holding());
+    PlatInstanceLock* lock = nullptr;
+    EXPECT_EQ(PlatInstanceLockAcquire("Shared", root.c_str(), &lock), -1);
+    EXPECT_EQ(lock, nullptr);
+}
+
+// Sets (null: clears) an environment variable until the end of the scope.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const char* value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        Set(value);
+    }
+    ~EnvSetting() { Set(m_had ? m_old.c_str() : nullptr); }
+    void Set(const char* value)
+    {
+        if (value)
+            setenv(m_name.c_str(), value, 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name, m_old;
+    bool m_had;
+};
+
+TEST_F(PlatFileTest, SingleInstanceLockLivesInTheUsersRuntimeFolder)
+{
+    MakeDir("runtime");
+    MakeDir("temp");
+    MakeFile("file");
+    const std::string runtime = P("runtime");
+    const std::string missing = P("missing");
+    const std::string file = P("file");
+    const struct {
+        const char* runtime; // null: unset
+        const char* where;
+    } cases[] = {
+        {runtime.c_str(), "runtime"}, {nullptr, "temp"},      {"", "temp"},
+        {"relative/runtime", "temp"}, // a relative path is no runtime folder
+        {missing.c_str(), "temp"},    {file.c_str(), "temp"},
+    };
+    const std::string temp = P("temp");
+    EnvSetting tmpdir("TMPDIR", temp.c_str());
+    EnvSetting xdg("XDG_RUNTIME_DIR", nullptr);
+    for (const auto& c : cases) {
+        const char* what = c.runtime ? c.runtime : "unset";
+        xdg.Set(c.runtime);
+        PlatInstanceLock* lock = nullptr;
+        EXPECT_EQ(PlatInstanceLockAcquire("Placed", nullptr, &lock), 1) << what;
+        EXPECT_TRUE(std::ifstream(P(std::string(c.where) + "/" + LockName("Placed"))).good()) << what;
+        PlatInstanceLockRelease(lock);
+        unlink(P("runtime/" + LockName("Placed")).c_str());
+        unlink(P("temp/" + LockName("Placed")).c_str());
+    }
 }
 
 TEST(PlatEnvTest, ReadsEnvironmentAndWorkingFolder)

@@ -1,6 +1,7 @@
 // Window state messages: synchronous activation when shown, focus changes in
 // Windows' order, size states, move, paint, close and quit, flushing.
 #include "WindowTestSupport.h"
+#include "platform/PlatChoiceBox.h"
 
 #include <csignal>
 
@@ -183,6 +184,55 @@ TEST_F(PlatWindowStateTest, CloseAndQuitBothArriveAsClose)
     void* next = MakeWindow(false);
     expected = {M(next, PLAT_WM_CLOSE, 0, 0)};
     EXPECT_EQ(Only(Drain(), kStateKinds), expected);
+}
+
+// The system's box, a test's box in SDL's place: SDL's box loop never reads the quit
+// request, so SIGTERM keeps its default action (it ends the program) while the box
+// is up; and no box is shown once a close request waits.
+struct SystemBoxProbe {
+    int shown = 0;
+    bool termIsDefault = false;
+};
+SystemBoxProbe g_box;
+
+bool ProbeBox(const char*, const char*, int, int* chosen)
+{
+    g_box.shown++;
+    struct sigaction now;
+    sigaction(SIGTERM, nullptr, &now);
+    g_box.termIsDefault = now.sa_handler == SIG_DFL;
+    *chosen = 1;
+    return true;
+}
+
+TEST_F(PlatWindowStateTest, TheSystemBoxLetsSigtermEndTheProgramAndIsNotShownWhileACloseWaits)
+{
+    void* hwnd = MakeWindow();
+    Drain();
+    g_box = SystemBoxProbe();
+    PlatTestSetSystemBox(ProbeBox);
+    const char* const buttons[] = {"Continue", "Quit"};
+    EXPECT_EQ(PlatChoiceBox("Caption", "Text", buttons, 2, 0), 1);
+    EXPECT_EQ(g_box.shown, 1);
+    EXPECT_TRUE(g_box.termIsDefault) << "SIGTERM would wait for the box to be answered";
+    struct sigaction after;
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_NE(after.sa_handler, SIG_DFL) << "SDL's handler is back after the box";
+    PlatMessageBox("Caption", "Text");
+    EXPECT_EQ(g_box.shown, 2) << "the plain box is the same system box";
+
+    for (bool sdlQuit : {false, true}) {
+        g_box.shown = 0;
+        if (sdlQuit)
+            PlatTestPushQuit();
+        else
+            PlatTestPushWindowEvent(hwnd, PLAT_TEST_CLOSE, 0, 0);
+        EXPECT_EQ(PlatChoiceBox("Caption", "Text", buttons, 2, 0), 0) << "the default answer";
+        PlatMessageBox("Caption", "Text");
+        EXPECT_EQ(g_box.shown, 0) << (sdlQuit ? "SDL quit" : "close button");
+        EXPECT_EQ(Only(Drain(), {PLAT_WM_CLOSE}).size(), 1u) << "the request stays for the program";
+    }
+    PlatTestSetSystemBox(nullptr);
 }
 
 TEST_F(PlatWindowStateTest, FlushDropsInputAndPaintButKeepsStateMessages)

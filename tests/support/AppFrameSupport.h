@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,41 @@ private:
     int32_t m_nSavedErrorCount = 0;
     KivModalPassFunc m_pfnSavedPass = nullptr;
 };
+
+// The roads by which a player or the system asks the game to close: the window's
+// close button, SDL's quit event, and SIGTERM raised into the process (SDL's handler
+// turns it into its quit event, as it does for the real signal).
+enum class CloseRoad {
+    Button,
+    SdlQuit,
+    Sigterm
+};
+const CloseRoad kCloseRoads[] = {CloseRoad::Button, CloseRoad::SdlQuit, CloseRoad::Sigterm};
+
+inline const char* CloseRoadName(CloseRoad road)
+{
+    return road == CloseRoad::Button ? "close button" : road == CloseRoad::SdlQuit ? "SDL quit" : "SIGTERM";
+}
+
+// Sends the request to the window; false (and nothing raised) when SIGTERM has no
+// handler that would catch it, so the test fails instead of the test program dying.
+inline bool SendClose(CloseRoad road, void* hwnd)
+{
+    switch (road) {
+    case CloseRoad::Button:
+        return PlatTestPushWindowEvent(hwnd, PLAT_TEST_CLOSE, 0, 0) != 0;
+    case CloseRoad::SdlQuit:
+        return PlatTestPushQuit() != 0;
+    case CloseRoad::Sigterm: {
+        auto handler = std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGTERM, handler);
+        if (handler == SIG_DFL || handler == SIG_IGN || handler == SIG_ERR)
+            return false;
+        return std::raise(SIGTERM) == 0;
+    }
+    }
+    return false;
+}
 
 // The parameter block of the tests: a 640 x 480 x 16 window without DirectDraw.
 inline ST_APP_PARAMS TestParams(const char* name, const char* settings = "", uint32_t config = 0)

@@ -55,6 +55,14 @@ inline std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A path in the folder of exactly that many characters (its last name filling the
+// rest), for the limits of fixed path buffers.
+inline std::string PathOfLength(const std::filesystem::path& folder, size_t length)
+{
+    const std::string base = folder.string() + "/";
+    return base + std::string(length > base.size() ? length - base.size() : 1, 'p');
+}
+
 // Sets or clears an environment variable for one test and restores it after.
 class ScopedEnv {
 public:

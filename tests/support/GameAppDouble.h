@@ -7,9 +7,11 @@
 #include "app/frame/CxGameWindow.h"
 #include "foundation/CxBuffer.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -55,14 +57,19 @@ protected:
     // A name no other test process uses at the same time.
     std::string AppName() const { return m_strPrefix + m_folder.Path().filename().string(); }
 
-    // The lock files in the system's temporary folder of every application name that
-    // begins with the name (the test's own name, and names it made from it).
+    // The lock files of every application name that begins with the name (the test's
+    // own name, and names it made from it), in the runtime folder the tests are given
+    // and in the temporary folder.
     static void RemoveInstanceLocks(const std::string& name)
     {
         std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
-            if (entry.path().filename().string().rfind(name, 0) == 0)
-                std::filesystem::remove(entry.path(), ignored);
+        std::vector<std::filesystem::path> folders = {std::filesystem::temp_directory_path()};
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+            folders.push_back(runtime);
+        for (const std::filesystem::path& folder : folders)
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+                if (entry.path().filename().string().rfind(name, 0) == 0)
+                    std::filesystem::remove(entry.path(), ignored);
     }
 
 private:

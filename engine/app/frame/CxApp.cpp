@@ -70,6 +70,7 @@ void CxApp::InitMembers()
     g_pAppOptions = this;
     m_bQuit = 0;
     m_bRestart = 0;
+    m_bCloseRequested = 0;
     m_szAppName[0] = '\0';
     m_szStartDir[0] = '\0';
     if (GetWorkingDir(m_szStartDir, sizeof m_szStartDir) != 0)
@@ -100,6 +101,10 @@ void CxApp::InitCore()
     MemInit();
     Load();
     InitDebug();
+    // The cache reads its folder inside a purge, where nothing may be reported: a
+    // folder too long to be kept whole is reported here, once.
+    char cacheFolder[KIV_MAX_PATH];
+    GetPathSetting("Engine", "CacheDir", cacheFolder, "", sizeof cacheFolder);
     int32_t seed = 0;
     GetInt("Engine", "RandomNumberSeed", &seed, static_cast<int32_t>(std::time(nullptr)));
     SetRandomGenerator(static_cast<uint32_t>(seed), nullptr, nullptr);
@@ -132,6 +137,12 @@ void CxApp::RequestRestart()
     RequestQuit();
 }
 
+void CxApp::RequestClose()
+{
+    m_bCloseRequested = 1;
+    RequestQuit();
+}
+
 int CxApp::CanRun() { return 1; }
 
 int32_t CxApp::ParseCommandLine(CxLinkedList<CxString>&) { return m_nError; }
@@ -156,8 +167,9 @@ int32_t CxApp::Run()
         // still lets the other release what it holds.
         thrown = RunGuarded([this] { Stop(); }) || thrown;
         thrown = RunGuarded([this] { Cleanup(); }) || thrown;
-        // The thrown text is the user's "Quit": the run ends, restart or not.
-        if (thrown)
+        // The thrown text is the user's "Quit", a close request the player's or the
+        // system's: the run ends, restart or not.
+        if (thrown || m_bCloseRequested)
             m_bRestart = 0;
     }
     return m_nError;

@@ -81,7 +81,12 @@ public:
     void RequestQuit();
     // A quit that runs the phases again from Init.
     void RequestRestart();
+    // The window's close button or the system's quit request (SIGTERM, SIGINT, the
+    // session's end): a quit that also ends every modal loop, and after which the
+    // run ends without a restart.  It stays for the rest of the run.
+    void RequestClose();
     int IsQuitting() const { return m_bQuit != 0; }
+    int IsCloseRequested() const { return m_bCloseRequested != 0; }
 
     const char* GetAppName() const { return m_szAppName; }
     const char* GetVersion() const { return m_szVersion; }
@@ -95,6 +100,7 @@ public:
     void* m_hInstance;
     int m_bQuit;
     int m_bRestart;
+    int m_bCloseRequested;
 
 private:
     void InitMembers();

@@ -7,6 +7,7 @@
 #include "app/display/CxInput.h"
 #include "foundation/CxListSnapshot.h"
 #include "app/screen/CxScreenSurface.h"
+#include "foundation/CxSysInfo.h"
 #include "foundation/kivmisc.h"
 #include "graphics/CxFont.h"
 #include "graphics/CxSurf.h"
@@ -33,6 +34,12 @@ const uint32_t kPromptFlags = KIV_TEXT_HCENTER | KIV_TEXT_VCENTER;
 // cursor shown meanwhile.
 int AskBox(const char* caption, const char* text, const char* first, const char* second)
 {
+    // Once the game is closing nobody answers a box: the report is a trace line,
+    // and the answer the first button.
+    if (g_pApp && g_pApp->IsCloseRequested()) {
+        ConsolePrintf("%s: %s", caption ? caption : "", text ? text : "");
+        return 0;
+    }
     if (g_pRootObject)
         return ShowMessageBox(caption, text, first, second);
     const char* const buttons[] = {first, second};
@@ -239,7 +246,9 @@ int DisplayAppErrorHandler(int32_t nCode, const char* pszText)
     if (nCode == KIV_ERR_CDMISSING) {
         CxDisplayApp* pApp = CxDisplayApp::GetDisplayApp();
         int escape = pApp ? pApp->ShowMediaPrompt() : IsKeyDown(kKeyEscape);
-        if (!escape)
+        // The retry loop dispatches no message: a close request is read here, and
+        // ends the run as Escape does.
+        if (!escape && !(pApp && pApp->PollCloseRequest()))
             return 0; // the caller retries
     } else {
         if (AskBox(GetErrorText(nCode), pszText, "Continue", "Quit") != 1)

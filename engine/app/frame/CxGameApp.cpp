@@ -25,8 +25,9 @@ CxGameApp::CxGameApp(const ST_APP_PARAMS& params)
 {
     for (CxGameWindow*& room : m_apRooms)
         room = nullptr;
-    // Another instance holds the lock (or no lock could be had): this one must not run.
-    if (PlatInstanceLockAcquire(m_szAppName, nullptr, &m_pInstanceLock) != 1)
+    // Only another running instance, holding the lock, keeps this one from running;
+    // a lock that cannot be made at all is no reason not to play.
+    if (PlatInstanceLockAcquire(m_szAppName, nullptr, &m_pInstanceLock) == 0)
         m_bFirstInstance = 0;
 }
 

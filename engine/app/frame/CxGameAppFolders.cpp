@@ -40,9 +40,9 @@ void CxGameApp::DeleteInstalledFiles()
 void CxGameApp::SetupFolders()
 {
     char value[KIV_MAX_PATH];
-    GetString("Startup", "InstallPath", value, m_szStartDir, sizeof value);
+    GetPathSetting("Startup", "InstallPath", value, m_szStartDir, sizeof value);
     SetInstallPath(FolderText(value));
-    GetString("Startup", "CDPath", value, m_strInstallPath, sizeof value);
+    GetPathSetting("Startup", "CDPath", value, m_strInstallPath, sizeof value);
     SetCDPath(FolderText(value));
 
     DeleteInstalledFiles();

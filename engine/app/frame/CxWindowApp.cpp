@@ -250,6 +250,10 @@ void CxWindowApp::CreateMainWindow(const CxRect* pRect)
 
 void CxWindowApp::DestroyMainWindow()
 {
+    // The window's queued messages go with it: a close request among them still
+    // ends the run (a restart that would make the next window is not made).
+    if (m_hWnd)
+        PollCloseRequest();
     ReleaseMouseCapture();
     if (m_hWnd)
         PlatDestroyWindow(m_hWnd);
@@ -366,6 +370,13 @@ void CxWindowApp::FlushMessages()
 {
     if (m_hWnd)
         PlatFlushMessages(m_hWnd);
+}
+
+int CxWindowApp::PollCloseRequest()
+{
+    if (m_hWnd && PlatTakeQueuedMessage(m_hWnd, PLAT_WM_CLOSE))
+        RequestClose();
+    return IsCloseRequested();
 }
 
 void CxWindowApp::ValidateRect()

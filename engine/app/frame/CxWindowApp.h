@@ -117,6 +117,10 @@ public:
     void SetFocus();
     // Drops the window's pending input and paint messages unseen.
     void FlushMessages();
+    // Takes a close request still waiting in the queue, as the window procedure
+    // would handle it: loops that dispatch no message (the disc prompt) and the
+    // window's end would never see it otherwise.  1 once a close was requested.
+    int PollCloseRequest();
     // The whole window, no erase.
     void ValidateRect();
     void InvalidateRect();

@@ -250,8 +250,9 @@ intptr_t CxWindowApp::WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lPara
         return 0;
     }
     case PLAT_WM_CLOSE:
+        // The close button or SIGTERM: the run ends from whatever loop runs now.
         // The window stays: Cleanup destroys it after the shut-down phases.
-        RequestQuit();
+        RequestClose();
         return 0;
     case PLAT_WM_ERASEBKGND:
     case PLAT_WM_SETCURSOR:

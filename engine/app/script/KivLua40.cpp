@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -127,19 +128,73 @@ UserTag* ToUserTag(lua_State* L, int index)
     return made ? u : nullptr;
 }
 
-// load and loadfile with their mode argument (upvalue 2 gives its place) forced to
-// source text: a crafted precompiled chunk could break the interpreter.
-int TextOnlyLoader(lua_State* L)
+// Where the text-only load's reader keeps the piece it handed over, so the piece
+// is not collected while the interpreter reads it (after load's four arguments).
+const int kReaderSlot = 5;
+
+// The pieces of a chunk from the reader function of load (argument 1); nil or an
+// empty text ends the chunk.
+const char* ReadPiece(lua_State* L, void*, size_t* size)
 {
-    const int modeArg = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
-    if (lua_gettop(L) < modeArg)
-        lua_settop(L, modeArg); // arguments after the mode stay absent
-    lua_pushstring(L, "t");
-    lua_replace(L, modeArg);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(L, -1))
+        luaL_error(L, "reader function must return a string");
+    lua_replace(L, kReaderSlot);
+    return lua_tolstring(L, kReaderSlot, size);
+}
+
+// The loaded chunk, with the environment of argument env (0: none) as its first
+// upvalue; or nil and the message.
+int LoadResult(lua_State* L, int status, int env)
+{
+    if (status != LUA_OK) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    if (env != 0) {
+        lua_pushvalue(L, env);
+        if (!lua_setupvalue(L, -2, 1))
+            lua_pop(L, 1);
+    }
+    return 1;
+}
+
+// load (chunk [, name [, mode [, env]]]) and loadfile (name [, mode [, env]]) for
+// source text only, whatever the mode says: a crafted precompiled chunk could break
+// the interpreter.  They are the interpreter's own loaders rewritten, not wrappers
+// around them, so no road (an upvalue, a hook that looks at the call stack) leads
+// to a loader that takes precompiled chunks.
+int TextOnlyLoad(lua_State* L)
+{
+    size_t size = 0;
+    const char* text = lua_tolstring(L, 1, &size);
+    const int env = lua_isnone(L, 4) ? 0 : 4;
+    int status;
+    if (text) {
+        const char* name = luaL_optstring(L, 2, text);
+        status = luaL_loadbufferx(L, text, size, name, "t");
+    } else {
+        const char* name = luaL_optstring(L, 2, "=(load)");
+        luaL_checktype(L, 1, LUA_TFUNCTION);
+        lua_settop(L, kReaderSlot);
+        status = lua_load(L, ReadPiece, nullptr, name, "t");
+    }
+    return LoadResult(L, status, env);
+}
+
+int TextOnlyLoadFile(lua_State* L)
+{
+    const char* name = luaL_optstring(L, 1, nullptr);
+    const int env = lua_isnone(L, 3) ? 0 : 3;
+    return LoadResult(L, luaL_loadfilex(L, name, "t"), env);
 }
 
 // dofile for source text only.
@@ -153,15 +208,57 @@ int TextOnlyDoFile(lua_State* L)
     return lua_gettop(L) - 1;
 }
 
-void WrapLoader(lua_State* L, const char* name, int modeArg)
+// The level of argument 1 when a script function runs there: only those have locals
+// a script may see, as in 4.0 (a C function's stack holds the engine's own values).
+bool ScriptFunctionLevel(lua_State* L, lua_Debug* ar)
 {
-    if (lua_getglobal(L, name) != LUA_TFUNCTION) {
-        lua_pop(L, 1);
-        return;
+    const int level = static_cast<int>(luaL_checkinteger(L, 1));
+    if (!lua_getstack(L, level, ar))
+        luaL_argerror(L, 1, "level out of range");
+    lua_getinfo(L, "S", ar);
+    return std::strcmp(ar->what, "C") != 0;
+}
+
+// debug.getlocal (level, n): the name and value of a script function's local, nil
+// when there is none; (function, n): the name of its parameter n.
+int DebugGetLocal(lua_State* L)
+{
+    const int n = static_cast<int>(luaL_checkinteger(L, 2));
+    if (lua_isfunction(L, 1)) {
+        lua_pushvalue(L, 1);
+        lua_pushstring(L, lua_getlocal(L, nullptr, n));
+        return 1;
     }
-    lua_pushinteger(L, modeArg);
-    lua_pushcclosure(L, TextOnlyLoader, 2);
-    lua_setglobal(L, name);
+    lua_Debug ar;
+    const char* name = ScriptFunctionLevel(L, &ar) ? lua_getlocal(L, &ar, n) : nullptr;
+    if (!name) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushstring(L, name);
+    lua_rotate(L, -2, 1);
+    return 2;
+}
+
+// debug.setlocal (level, n, value): the name of the local set, or nil.  Only a local
+// the script named: the interpreter's own slots (their names begin with "(", such as
+// a loop's state) hold values of the types it put there.
+int DebugSetLocal(lua_State* L)
+{
+    const int n = static_cast<int>(luaL_checkinteger(L, 2));
+    luaL_checkany(L, 3);
+    lua_Debug ar;
+    const char* name = ScriptFunctionLevel(L, &ar) ? lua_getlocal(L, &ar, n) : nullptr;
+    if (name)
+        lua_pop(L, 1);
+    if (!name || name[0] == '(') {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_settop(L, 3);
+    lua_setlocal(L, &ar, n);
+    lua_pushstring(L, name);
+    return 1;
 }
 
 void OpenLibrary(lua_State* L, const char* name, lua_CFunction open)
@@ -193,15 +290,40 @@ void Kiv40_close(lua_State* L)
 void Kiv40_baselibopen(lua_State* L)
 {
     OpenLibrary(L, LUA_GNAME, luaopen_base);
-    WrapLoader(L, "load", 3);
-    WrapLoader(L, "loadfile", 2);
+    lua_pushcfunction(L, TextOnlyLoad);
+    lua_setglobal(L, "load");
+    lua_pushcfunction(L, TextOnlyLoadFile);
+    lua_setglobal(L, "loadfile");
     lua_pushcfunction(L, TextOnlyDoFile);
     lua_setglobal(L, "dofile");
 }
 void Kiv40_iolibopen(lua_State* L) { OpenLibrary(L, LUA_IOLIBNAME, luaopen_io); }
 void Kiv40_strlibopen(lua_State* L) { OpenLibrary(L, LUA_STRLIBNAME, luaopen_string); }
 void Kiv40_mathlibopen(lua_State* L) { OpenLibrary(L, LUA_MATHLIBNAME, luaopen_math); }
-void Kiv40_dblibopen(lua_State* L) { OpenLibrary(L, LUA_DBLIBNAME, luaopen_debug); }
+void Kiv40_dblibopen(lua_State* L)
+{
+    // What 4.0's debug library offered, and traceback: no registry, upvalue or
+    // metatable access, through which a script could reach the interpreter's own
+    // loader or give a room the io library's file metatable.  The full library is
+    // taken apart here and never registered.
+    lua_pushcfunction(L, luaopen_debug);
+    lua_call(L, 0, 1);
+    lua_createtable(L, 0, 5);
+    for (const char* name : {"getinfo", "sethook", "traceback"}) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_pushcfunction(L, DebugGetLocal);
+    lua_setfield(L, -2, "getlocal");
+    lua_pushcfunction(L, DebugSetLocal);
+    lua_setfield(L, -2, "setlocal");
+    lua_remove(L, -2);
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, LUA_DBLIBNAME);
+    lua_pop(L, 1);
+    lua_setglobal(L, LUA_DBLIBNAME);
+}
 
 void Kiv40_pushcclosure(lua_State* L, Kiv40_CFunction fn, int n)
 {

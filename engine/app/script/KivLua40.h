@@ -33,7 +33,8 @@ void Kiv40_close(lua_State* L);
 
 // The standard libraries, each as its global table ("io", "string", ...; the base
 // functions as globals).  The base library's load, loadfile and dofile take source
-// text only.
+// text only.  The debug table holds what 4.0's debug library offered and traceback:
+// getinfo, getlocal and setlocal (the named locals of script functions), sethook.
 void Kiv40_baselibopen(lua_State* L);
 void Kiv40_iolibopen(lua_State* L);
 void Kiv40_strlibopen(lua_State* L);

@@ -7,6 +7,9 @@
 namespace {
 KivModalPassFunc g_pfnModalPass = nullptr;
 int32_t g_nModalDepth = 0;
+
+// The window's close button and SIGTERM end the game from a modal loop too.
+bool CloseRequested() { return g_pApp && g_pApp->IsCloseRequested(); }
 } // namespace
 
 void SetModalPassFunc(KivModalPassFunc pfnPass) { g_pfnModalPass = pfnPass; }
@@ -39,8 +42,10 @@ int32_t CxDialogBox::DoModal()
     } restorer(*this);
     SetFocus();
     m_bEndModal = 0;
-    // Without a pass nothing could ever end the loop: it ends at once.
-    while (g_pfnModalPass && g_nErrorCount < KIV_MAX_LOOP_ERRORS) {
+    // Without a pass nothing could ever end the loop: it ends at once.  A close
+    // request ends it too (also one made before it opened); other quit requests
+    // take effect when it has ended.
+    while (g_pfnModalPass && g_nErrorCount < KIV_MAX_LOOP_ERRORS && !CloseRequested()) {
         if (g_pfnModalPass() != 0 || m_bEndModal)
             break;
     }

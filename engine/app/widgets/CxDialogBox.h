@@ -19,8 +19,9 @@ public:
     CxDialogBox();
     ~CxDialogBox() override;
 
-    // Runs passes until EndModal, a pass returning nonzero or the third reported
-    // error; the focus and the capture are given back afterwards.  Returns m_nError.
+    // Runs passes until EndModal, a pass returning nonzero, the third reported
+    // error or the application's close request (CxApp::RequestClose); the focus
+    // and the capture are given back afterwards.  Returns m_nError.
     virtual int32_t DoModal();
     // The loop ends after the current pass.
     virtual void EndModal();

@@ -85,6 +85,27 @@ TEST_F(CxAppTest, SettingsAreLoadedOnceAndSeedTheGenerator)
     EXPECT_EQ(first, Random());
 }
 
+// The path settings the engine keeps in 256-byte buffers are refused whole when
+// they do not fit; the cache's folder and the log's name are read (and reported)
+// as the settings are loaded.
+TEST_F(CxAppTest, PathSettingsTooLongToKeepWholeAreReportedAtTheStart)
+{
+    const std::string ini = m_folder / "Game.ini";
+    const std::string longPath = kivtest::PathOfLength(m_folder.Path(), 300);
+    kivtest::WriteBytes(ini, "[Engine]\nCacheDir=" + longPath + "\n[Engine.Debug]\nLogFileName=" + longPath + "\n");
+    kivtest::ErrorRecorder errors(true);
+    {
+        CoreApp app(ini.c_str());
+        EXPECT_EQ(app.GetError(), 0) << "a report, no error of the application";
+    }
+    std::vector<std::string> keys;
+    for (const kivtest::Report& r : errors.Reports()) {
+        EXPECT_EQ(r.code, KIV_ERR_PATH) << r.text;
+        keys.push_back(r.text.substr(0, r.text.find(" is longer than 255 characters")));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"[Engine.Debug] LogFileName", "[Engine] CacheDir"}));
+}
+
 TEST_F(CxAppTest, WindowsFolderMacroInTheSettingsPath)
 {
     char dir[KIV_MAX_PATH];

@@ -8,8 +8,10 @@
 #include "app/screen/CxCursor.h"
 #include "app/screen/CxScreenSurface.h"
 #include "foundation/CxBuffer.h"
+#include "foundation/CxOutputListener.h"
 #include "graphics/CxFont.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <filesystem>
@@ -364,6 +366,55 @@ TEST_F(CxDisplayAppTest, WithoutTheDisplayRootTheSystemBoxAsks)
     g_bReportingError = 0;
 }
 
+// A close request made while a message box runs, by the road of the case.
+struct BoxCloser {
+    apptest::CloseRoad road = apptest::CloseRoad::Button;
+    void* hwnd = nullptr;
+    int boxPasses = 0;
+    bool sent = false;
+};
+BoxCloser g_closer;
+
+void CloseTheBoxPass()
+{
+    auto* box = dynamic_cast<CxCommonMessageBox*>(g_pFocusObject);
+    if (!box)
+        return;
+    if (++g_closer.boxPasses == 2)
+        g_closer.sent = apptest::SendClose(g_closer.road, g_closer.hwnd);
+    if (g_closer.boxPasses > 200)
+        box->EndModal(); // never ended: the test fails instead of hanging
+}
+
+TEST_F(CxDisplayAppTest, EveryCloseRoadEndsTheMessageBoxAndTheErrorBox)
+{
+    for (apptest::CloseRoad road : apptest::kCloseRoads)
+        for (bool errorBox : {false, true}) {
+            SCOPED_TRACE(std::string(apptest::CloseRoadName(road)) + (errorBox ? ", error box" : ", message box"));
+            DemoApp& app = Open();
+            g_closer = BoxCloser();
+            g_closer.road = road;
+            g_nErrorCount = 0; // the third report would end the box before it opens
+            g_closer.hwnd = app.GetHandle();
+            app.AddLoopCallback(CloseTheBoxPass);
+            if (errorBox) {
+                CxError object;
+                EXPECT_NO_THROW(SetError(&object, KIV_ERR_UNKNOWN, "%s", "something failed"));
+                EXPECT_EQ(g_pfnErrorHandler, DisplayAppErrorHandler) << "the box went as by Continue";
+            } else {
+                EXPECT_EQ(ShowMessageBox("Title", "Text", "Continue", "Quit"), 0);
+            }
+            app.RemoveLoopCallback(CloseTheBoxPass);
+            EXPECT_TRUE(g_closer.sent);
+            EXPECT_LE(g_closer.boxPasses, 3) << "the box ends in the pass that reads the request";
+            EXPECT_TRUE(app.IsQuitting());
+            m_pApp->Stop();
+            m_pApp->Cleanup();
+            delete m_pApp;
+            m_pApp = nullptr;
+        }
+}
+
 class DiscPromptSwitch {
 public:
     DiscPromptSwitch() : m_saved(g_bUseDiscPrompt) { g_bUseDiscPrompt = 1; }
@@ -390,6 +441,66 @@ TEST_F(CxDisplayAppTest, MissingFileIsRetriedUntilItAppears)
     EXPECT_EQ(FramePixel(0, 0), 0xFF0000FFu) << "the prompt stays until the next frame";
     Passes(1);
     EXPECT_EQ(FramePixel(0, 0), Expand555(DemoPixel(0, 0)));
+}
+
+// The file layer's retry loop dispatches no message: the prompt itself reads the
+// close request.  (Before, only the file's appearance ended the loop: it is made
+// after a while, so the test ends either way.)
+TEST_F(CxDisplayAppTest, EveryCloseRoadEndsTheRunAtTheDiscPrompt)
+{
+    for (apptest::CloseRoad road : apptest::kCloseRoads) {
+        SCOPED_TRACE(apptest::CloseRoadName(road));
+        DemoApp& app = Open();
+        DiscPromptSwitch prompt;
+        const std::string path = m_folder / "late.dat";
+        std::atomic<bool> done{false};
+        std::thread creator([&] {
+            for (int i = 0; i < 75 && !done; i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!done)
+                kivtest::WriteBytes(path, "here");
+        });
+        ASSERT_TRUE(apptest::SendClose(road, app.GetHandle()));
+        CxFile file;
+        EXPECT_THROW(file.Open(path.c_str(), KIV_FILE_READONLY), const char*);
+        done = true;
+        creator.join();
+        EXPECT_TRUE(app.IsQuitting());
+        EXPECT_EQ(g_pfnErrorHandler, nullptr) << "ended as by Escape";
+        g_bReportingError = 0;
+        std::filesystem::remove(path);
+        m_pApp->Stop();
+        m_pApp->Cleanup();
+        delete m_pApp;
+        m_pApp = nullptr;
+    }
+}
+
+// After a close request no box asks: neither the in-game one nor, without the
+// display root, the system's (whose loop would not read SIGTERM).
+TEST_F(CxDisplayAppTest, OnceClosingReportsAreTracedNotAsked)
+{
+    DemoApp& app = Open();
+    apptest::SendClose(apptest::CloseRoad::Button, app.GetHandle());
+    Passes(1);
+    ASSERT_TRUE(app.IsCloseRequested());
+    const int systemBoxes = PlatTestChoiceBoxCount();
+    struct Trace : CxOutputListener {
+        Trace() : saved(g_pOutputListener) { g_pOutputListener = this; }
+        ~Trace() override { g_pOutputListener = saved; }
+        void OnOutput(const char* text) override { lines.push_back(text); }
+        CxOutputListener* saved;
+        std::vector<std::string> lines;
+    } trace;
+    for (bool root : {true, false}) {
+        if (!root)
+            DestroyRootDisplayObject(); // as during the shut-down phases
+        g_nErrorCount = 0;
+        EXPECT_NO_THROW(ReportError(KIV_ERR_UNKNOWN, "late failure %d", root ? 1 : 2));
+    }
+    EXPECT_EQ(PlatTestChoiceBoxCount(), systemBoxes);
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{"Unknown Error: late failure 1", "Unknown Error: late failure 2"}));
 }
 
 TEST_F(CxDisplayAppTest, EscapeAtTheDiscPromptEndsTheRun)

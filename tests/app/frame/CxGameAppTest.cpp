@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -262,6 +263,18 @@ TEST_F(CxGameAppTest, OneInstanceRunsAtATime)
     g_pApp = &first;
     TestGameApp other(AppName() + "x");
     EXPECT_EQ(other.CanRun(), 1) << "another name is another application";
+}
+
+// A lock that cannot be made at all (here a folder has its name) is no other
+// instance: the game runs without it.
+TEST_F(CxGameAppTest, ALockThatCannotBeMadeIsNoReasonNotToRun)
+{
+    std::filesystem::create_directories(m_folder / "runtime");
+    kivtest::ScopedEnv runtime("XDG_RUNTIME_DIR", (m_folder / "runtime").c_str());
+    kivtest::ScopedEnv temp("TMPDIR", (m_folder / "runtime").c_str()); // where a runtime folder is missing
+    std::filesystem::create_directory(m_folder / ("runtime/" + AppName() + "-" + std::to_string(geteuid()) + ".lock"));
+    TestGameApp app(AppName());
+    EXPECT_EQ(app.CanRun(), 1);
 }
 
 // ---------------------------------------------------------------------------

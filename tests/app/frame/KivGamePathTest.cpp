@@ -114,6 +114,28 @@ TEST_F(GamePathTest, OneFolderForBothNeedsNoTable)
     EXPECT_EQ(defaults.GetInstalledFiles(), nullptr);
 }
 
+// Install and disc folders that do not fit whole are refused with a report: cut,
+// they would name another folder.  The defaults stand: the working folder, and the
+// install folder for the disc.
+TEST_F(GamePathTest, FoldersTooLongToKeepWholeAreRefused)
+{
+    const std::string cut = kivtest::PathOfLength(m_folder.Path(), 255);
+    std::filesystem::create_directories(cut);
+    kivtest::ErrorRecorder errors(true);
+    PathApp app(Name(), cut + "/Game", cut + "/Disc");
+    char cwd[KIV_MAX_PATH];
+    ASSERT_EQ(GetWorkingDir(cwd, sizeof cwd), 0);
+    EXPECT_EQ(Text(app.GetInstallPath()), std::string(cwd) + "\\");
+    EXPECT_EQ(Text(app.GetCDPath()), Text(app.GetInstallPath()));
+    std::vector<std::string> keys;
+    for (const kivtest::Report& r : errors.Reports())
+        keys.push_back(std::to_string(r.code) + " " + r.text.substr(0, r.text.find(" is longer than 255")));
+    EXPECT_EQ(keys, (std::vector<std::string>{"11 [Startup] InstallPath", "11 [Startup] CDPath"}));
+
+    PathApp fits(Name() + "f", cut, cut);
+    EXPECT_EQ(Text(fits.GetInstallPath()), cut + "\\") << "255 characters fit";
+}
+
 TEST_F(GamePathTest, AMissingInstallFolderSendsEveryGamePathToTheDisc)
 {
     PathApp app(Name(), m_folder / "Missing", m_folder / "Disc");

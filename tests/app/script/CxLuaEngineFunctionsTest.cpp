@@ -3,6 +3,7 @@
 // start-up script at Start, a restart from a script, no engine after Stop.
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/LuaTestSupport.h"
+#include "tests/support/FifoWatchdog.h"
 #include "tests/support/GameAppDouble.h"
 #include "app/frame/CxGameApp.h"
 #include "app/frame/CxGameWindow.h"
@@ -14,6 +15,9 @@
 #include "foundation/CxBuffer.h"
 #include "foundation/CxOutputListener.h"
 
+#include <lua.hpp>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,25 +140,48 @@ TEST_F(LuaFunctionsTest, AUserdataIsARoomOrSpriteOnlyWhenTheEngineMadeIt)
     EXPECT_EQ(Run("_G['Room::SetTimer'](GetCurRoom(), 1, 100) print(type(GetCurRoom()))"), "userdata");
     EXPECT_NE(app.GetCurrentRoom()->FindTimer(1), nullptr) << "the engine's own userdata pass";
 
-    // The engine's metatable on a library userdata, then also in the pointer cache.
-    const char* forgeTag = "debug.setmetatable(io.stdout, getmetatable(GetCurRoom())) ";
-    const char* forgeCache = "local cache = debug.getregistry()['Kiv40.usertags'] "
-                             "if cache then for k in pairs(cache) do cache[k] = io.stdout end end ";
+    // Forged from outside the scripts (no script reaches a metatable or the registry):
+    // the engine's metatable on a library userdata, then also in the pointer cache.
+    lua_State* L = engine.GetState();
+    auto forgeTag = [L] {
+        lua_getglobal(L, "io");
+        lua_getfield(L, -1, "stdout");
+        lua_getglobal(L, "GetCurRoom");
+        lua_call(L, 0, 1);
+        lua_getmetatable(L, -1);
+        lua_setmetatable(L, -3);
+        lua_settop(L, 0);
+    };
+    auto forgeCache = [L, forgeTag] {
+        forgeTag();
+        lua_getfield(L, LUA_REGISTRYINDEX, "Kiv40.usertags");
+        lua_getglobal(L, "io");
+        lua_getfield(L, -1, "stdout");
+        lua_pushnil(L);
+        while (lua_next(L, -4)) {
+            lua_pop(L, 1);
+            lua_pushvalue(L, -1);
+            lua_pushvalue(L, -3);
+            lua_rawset(L, -6);
+        }
+        lua_settop(L, 0);
+    };
     const struct {
-        const char* forge;
+        bool cache;
         const char* call;
         const char* expected;
     } cases[] = {
-        {forgeTag, "EraseSprite(io.stdout)", "(sprite expected)"},
-        {forgeTag, "PaintSprite(io.stdout, 1, 2)", "(sprite expected)"},
-        {forgeTag, "_G['Room::KillTimer'](io.stdout, 1)", "(room expected)"},
-        {forgeTag, "_G['Room::SetTimer'](io.stdout, 2, 100)", "(room expected)"},
-        {forgeCache, "EraseSprite(io.stdout)", "(sprite expected)"},
-        {forgeCache, "_G['Room::SetTimer'](io.stdout, 2, 100)", "(room expected)"},
+        {false, "EraseSprite(io.stdout)", "(sprite expected)"},
+        {false, "PaintSprite(io.stdout, 1, 2)", "(sprite expected)"},
+        {false, "_G['Room::KillTimer'](io.stdout, 1)", "(room expected)"},
+        {false, "_G['Room::SetTimer'](io.stdout, 2, 100)", "(room expected)"},
+        {true, "EraseSprite(io.stdout)", "(sprite expected)"},
+        {true, "_G['Room::SetTimer'](io.stdout, 2, 100)", "(room expected)"},
     };
     for (const auto& c : cases) {
-        const std::string error = Run((std::string(c.forge) + c.call).c_str());
-        EXPECT_NE(error.find(c.expected), std::string::npos) << c.forge << c.call << ": " << error;
+        c.cache ? forgeCache() : forgeTag();
+        const std::string error = Run(c.call);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.cache << c.call << ": " << error;
     }
     EXPECT_EQ(app.GetCurrentRoom()->GetTimerCount(), 1);
     app.GetCurrentRoom()->OnLeave();
@@ -183,6 +210,58 @@ TEST_F(LuaFunctionsTest, PrecompiledChunksAreRefusedByEveryLoader)
     }
     EXPECT_EQ(Run("print(load('return 1 + 2')())"), "3") << "source text still loads";
     EXPECT_EQ(Run("print(load(function() return nil end) ~= nil)"), "true");
+}
+
+// The hostile scripts of the bug report and the other roads they could take: the
+// debug table holds only 4.0's debug functions and traceback, no loader takes a
+// precompiled chunk, no room can be given another metatable, and the interpreter's
+// own slots cannot be overwritten.
+TEST_F(LuaFunctionsTest, HostileScriptsReachNoLoaderNoMetatableAndNoInterpreterSlot)
+{
+    ScriptGameApp app(AppName());
+    MakeEngine(app);
+    std::string names = Run("for name, f in pairs(debug) do print(name, type(f)) end");
+    std::vector<std::string> listed;
+    std::stringstream lines(names);
+    for (std::string line; std::getline(lines, line, '|');)
+        listed.push_back(line);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"getinfo    function", "getlocal    function", "sethook    function",
+                                                "setlocal    function", "traceback    function"}));
+
+    const std::string dumped = m_folder / "dumped.luac";
+    Kiv40_pushstring(engine.GetState(), dumped.c_str());
+    Kiv40_setglobal(engine.GetState(), "dumped");
+    ASSERT_EQ(Run("local f = io.open(dumped, 'wb') f:write(string.dump(function() hacked = true end)) f:close()"), "");
+    const struct {
+        const char* what;
+        const char* script;
+    } attacks[] = {
+        {"the real loader as load's upvalue",
+         "local _, real = debug.getupvalue(load, 1) real(string.dump(function() hacked = true end))()"},
+        {"a room retagged as an io file", "debug.setmetatable(GetCurRoom(), getmetatable(io.stdout))"},
+        {"loaders caught on the call stack by a hook",
+         "local seen = {} "
+         "debug.sethook(function() local f = debug.getinfo(2, 'f').func seen[#seen + 1] = f end, 'c') "
+         "load('return 1') loadfile(dumped) pcall(dofile, dumped) load(function() return nil end) "
+         "debug.sethook() "
+         "for _, f in ipairs(seen) do "
+         "  local ok, g = pcall(f, string.dump(function() hacked = true end)) "
+         "  if ok and type(g) == 'function' then g() end "
+         "  ok, g = pcall(f, dumped) "
+         "  if ok and type(g) == 'function' then g() end "
+         "end"},
+        {"a loop's own state overwritten", "for i = 1, 2 do debug.setlocal(1, 1, {}) debug.setlocal(1, 2, 'x') end"},
+    };
+    for (const auto& a : attacks) {
+        Run(a.script);
+        EXPECT_EQ(Run("print(hacked, io.type(GetCurRoom()))"), "nil    nil") << a.what;
+    }
+    EXPECT_EQ(Run("for i = 1, 3 do local n = i debug.setlocal(1, 5, n * 10) print(n) end"), "10|20|30")
+        << "a script's own named locals can still be set";
+    EXPECT_EQ(Run("local a = 7 print(debug.getlocal(1, 1))"), "a    7");
+    EXPECT_EQ(Run("print(debug.getlocal(print, 1), debug.getlocal(1, 99))"), "nil    nil");
+    EXPECT_EQ(Run("print(debug.getinfo(1, 'S').what, type(debug.traceback()))"), "main    string");
 }
 
 TEST_F(LuaFunctionsTest, RoomTimers)
@@ -288,6 +367,63 @@ TEST_F(LuaFunctionsTest, StartupScriptRunsAtStartAndAgainAfterRestart)
     std::vector<std::string> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(script, twice);
+    EXPECT_EQ(g_nErrorCount, 0);
+}
+
+// A start-up script that restarts the run each time: the main loop returns before
+// its first pass, yet a close request ends the run at the end of the pass it came
+// in, by each road.
+class RestartingScriptApp : public ScriptGameApp {
+public:
+    using ScriptGameApp::ScriptGameApp;
+    int32_t Start() override
+    {
+        if (++m_nStarts == 3)
+            m_bSent = apptest::SendClose(m_road, GetHandle());
+        if (m_nStarts == 50)
+            std::filesystem::remove(m_script); // never ended: the test fails instead of looping
+        return ScriptGameApp::Start();
+    }
+    apptest::CloseRoad m_road = apptest::CloseRoad::Button;
+    std::string m_script;
+    int m_nStarts = 0;
+    bool m_bSent = false;
+};
+
+TEST_F(LuaFunctionsTest, ACloseRequestEndsARunThatTheStartupScriptRestartsForEver)
+{
+    const std::filesystem::path inst = m_folder / "Inst";
+    std::filesystem::create_directories(inst);
+    const std::string ini = m_folder / "Game.ini";
+    kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + inst.string() + "\n[Engine.Game]\nMaxRooms=1\n");
+    for (apptest::CloseRoad road : apptest::kCloseRoads) {
+        SCOPED_TRACE(apptest::CloseRoadName(road));
+        kivtest::WriteBytes((inst / "startup.lua").string(), "Restart()");
+        RestartingScriptApp app(AppName(), ini.c_str());
+        app.m_road = road;
+        app.m_script = (inst / "startup.lua").string();
+        app.m_onFrame = [](ScriptGameApp& a) { a.RequestQuit(); };
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+        EXPECT_TRUE(app.m_bSent);
+        EXPECT_EQ(app.m_nStarts, 3) << "no restart after the close";
+        EXPECT_FALSE(app.HasWindow());
+    }
+}
+
+// The existence test of the start-up script never opens it: a named pipe of that
+// name neither runs nor holds the start up.
+TEST_F(LuaFunctionsTest, ANamedPipeCalledStartupLuaNeitherRunsNorBlocksTheStart)
+{
+    const std::filesystem::path inst = m_folder / "Inst";
+    std::filesystem::create_directories(inst);
+    kivtest::FifoWatchdog fifo((inst / "startup.lua").string());
+    ASSERT_TRUE(fifo.Made());
+    const std::string ini = m_folder / "Game.ini";
+    kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + inst.string() + "\n[Engine.Game]\nMaxRooms=1\n");
+    ScriptGameApp app(AppName(), ini.c_str());
+    app.m_onFrame = [](ScriptGameApp& a) { a.RequestQuit(); };
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    EXPECT_FALSE(fifo.Fed()) << "the start waited on the pipe";
     EXPECT_EQ(g_nErrorCount, 0);
 }
 

@@ -6,9 +6,11 @@
 #include "game/app/CDriftfallApp.h"
 #include "game/app/CFader.h"
 #include "game/app/CTitleScreen.h"
+#include "game/dialogs/CCreditsDialog.h"
 #include "game/dialogs/YesNoDialog.h"
 #include "game/rooms/CMainMenu.h"
 #include "app/display/CxInput.h"
+#include "app/widgets/CxCommonMessageBox.h"
 #include "app/frame/KivGamePath.h"
 #include "platform/PlatDDrawTest.h"
 #include "tests/support/FrameFile.h"
@@ -546,5 +548,93 @@ TEST_F(CMainMenuTest, Gallery)
     EXPECT_TRUE(std::filesystem::exists(m_folder / "Classic.dat")) << "answered no";
     m_pApp->m_onFrame = nullptr;
 }
+
+// A close request made inside each modal loop of the menu: the loop ends in the pass
+// that reads it and the game quits, by each road (close button, SDL's quit, SIGTERM).
+enum class MenuLoop {
+    Title,
+    Version,
+    Credits,
+    Clear
+};
+struct CloseCase {
+    MenuLoop loop;
+    apptest::CloseRoad road;
+};
+
+std::string CloseCaseName(const ::testing::TestParamInfo<CloseCase>& info)
+{
+    const char* const loops[] = {"Title", "Version", "Credits", "Clear"};
+    const char* const roads[] = {"Button", "SdlQuit", "Sigterm"};
+    return std::string(loops[int(info.param.loop)]) + roads[int(info.param.road)];
+}
+
+class MenuCloseTest : public CMainMenuTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(MenuCloseTest, ACloseRequestEndsTheModalLoopAndTheGame)
+{
+    const CloseCase c = GetParam();
+    const std::string table(180, '\0');
+    kivtest::WriteBytes(m_folder / "Classic.dat", table);
+    // The open dialog of the case, and its passes.
+    auto isLoop = [&c](CxDisplayObject* o) -> CxDialogBox* {
+        switch (c.loop) {
+        case MenuLoop::Title:
+            return dynamic_cast<CTitleScreen*>(o);
+        case MenuLoop::Version:
+            return dynamic_cast<CxCommonMessageBox*>(o);
+        case MenuLoop::Credits:
+            return dynamic_cast<CCreditsDialog*>(o);
+        case MenuLoop::Clear:
+            return dynamic_cast<YesNoDialog*>(o);
+        }
+        return nullptr;
+    };
+    int loopPasses = 0;
+    bool sent = false;
+    m_pApp->m_onFrame = [&] {
+        CxDialogBox* dialog = isLoop(g_pFocusObject);
+        if (!dialog)
+            return;
+        if (++loopPasses == 2)
+            sent = apptest::SendClose(c.road, m_pApp->GetHandle());
+        if (loopPasses > 300)
+            dialog->EndModal(); // never ended: the test fails instead of hanging
+    };
+    if (c.loop == MenuLoop::Title) {
+        m_pApp->SetInt("Driftfall", "TitleScreenTimeOut", 0); // only a key or a click would end it
+        m_bStarted = true;
+        EXPECT_EQ(m_pApp->Init(), 0);
+        EXPECT_EQ(m_pApp->Start(), 0);
+    } else {
+        CMainMenu& menu = StartMenu();
+        void* window = m_pApp->GetHandle();
+        if (c.loop == MenuLoop::Version) {
+            PlatTestPushKey(window, "Left Alt", 1, PLAT_TEST_ALT, 0);
+            PlatTestPushKey(window, "V", 1, PLAT_TEST_ALT, 0);
+        } else {
+            ClickAndSettle(menu, menu.GetOptionsButton());
+            ASSERT_EQ(menu.GetOpenDialog(), &menu.GetOptionsDialog());
+            COptionsDialog& options = menu.GetOptionsDialog();
+            Click(c.loop == MenuLoop::Credits ? options.GetCreditsButton() : options.GetClearButton());
+        }
+        Pumps(kClickPasses + 5);
+    }
+    EXPECT_TRUE(sent);
+    EXPECT_GE(loopPasses, 2) << "the loop ran";
+    EXPECT_LE(loopPasses, 3) << "the loop ends in the pass that reads the request";
+    EXPECT_TRUE(m_pApp->IsQuitting());
+    EXPECT_EQ(m_pApp->MainLoop(), 0);
+    EXPECT_LE(m_pApp->m_nPasses, 100) << "the main loop ends at once";
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "Classic.dat")) << "the question was not answered yes";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLoop, MenuCloseTest,
+                         ::testing::Values(CloseCase{MenuLoop::Title, apptest::CloseRoad::Sigterm},
+                                           CloseCase{MenuLoop::Title, apptest::CloseRoad::Button},
+                                           CloseCase{MenuLoop::Version, apptest::CloseRoad::SdlQuit},
+                                           CloseCase{MenuLoop::Credits, apptest::CloseRoad::Button},
+                                           CloseCase{MenuLoop::Clear, apptest::CloseRoad::Sigterm}),
+                         CloseCaseName);
 
 } // namespace
