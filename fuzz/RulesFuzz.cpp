@@ -1,14 +1,21 @@
 // Fuzz target: a mode rules file read as the playfield reads it at room entry (the
 // level tables, game settings, physics, defaults, every level and the late keys),
 // then what play reads per level (the ball-drop schedule, the frozen balls, the
-// background), the help text and the start-game dialog's instructions.  The first byte picks the mode's file name.
+// background), the help text and the start-game dialog's instructions, every number
+// held to its range.  The first byte picks the mode's file name.
 #include "fuzz/FuzzFile.h"
 #include "foundation/kivmisc.h"
 #include "game/data/CMyIniFile.h"
 #include "game/data/GameRules.h"
+#include "game/data/PolyDataFile.h"
 
 #include <cstdio>
 #include <cstring>
+
+namespace {
+// The shipped playfield, which frozen balls must lie in.
+const ST_PLAYFIELD_RECT kField = {176.0f, 572.0f, 0.0f, 420.0f, 396.0f, 420.0f, 374.0f, 433.25f};
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -32,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int32_t schedule[DRIFT_SCORE_LENGTHS];
         ReadBallDropSchedule(reader, level, schedule);
         ST_FROZEN_BALL balls[256];
-        sum += static_cast<size_t>(ReadFrozenBalls(reader, level, balls, 256)) + static_cast<size_t>(schedule[0] & 1);
+        sum += static_cast<size_t>(ReadFrozenBalls(reader, level, &kField, 20.0f, balls, 256)) +
+               static_cast<size_t>(schedule[0] & 1);
         char section[32];
         std::snprintf(section, sizeof(section), "Level%d", level);
         char background[DRIFT_TEXT_SIZE];

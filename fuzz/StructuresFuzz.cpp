@@ -1,11 +1,13 @@
-// Fuzz target: a structure file read and built as the playfield does at room entry:
-// the playfield origin and rectangle from its constants, then the structures of every
-// mode built and freed.  No picture filter is registered, so pictures the file names
+// Fuzz target: a structure file read and built as the playfield does: for every mode
+// the entry's reading (the playfield rectangle and origin, every value held to its
+// range, the walls proved), then the structures built and freed as a level start builds
+// them.  No picture filter is registered, so pictures the file names
 // are refused without being read.
 #include "fuzz/FuzzFile.h"
 #include "foundation/kivmisc.h"
 #include "game/data/GameRules.h"
 #include "game/data/PolyDataFile.h"
+#include "game/data/ValueRange.h"
 #include "game/play/PolygonalStructure.h"
 #include "game/play/StructureLoader.h"
 
@@ -20,12 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzfile::InputFile file(data, size, ".ini");
     PolyDataFile reader;
     reader.Open(file.Path());
-    char coords[32];
-    reader.GetString("Consts", "PlayFieldCoords", coords, "", sizeof(coords));
-    ParseFloatPair(coords, &reader.m_fOriginX, &reader.m_fOriginY);
-    ST_PLAYFIELD_RECT playfield;
-    reader.GetPlayfieldRect(&playfield);
+    ForgetValueReports();
     for (const char* mode : {"Classic", "Puzzle", "Tactics"}) {
+        ST_PLAYFIELD_RECT playfield;
+        ReadStructureFile(reader, mode, &playfield);
         CxLinkedList<PolygonalStructure*> structures;
         LoadStructures(reader, mode, structures);
         for (CxListNode<PolygonalStructure*>* n = structures.GetHead(); n; n = n->m_pNext)

@@ -198,9 +198,13 @@ int32_t CxOptions::Load()
     }
     text[size] = '\n';
     text[size + 1] = 0;
+    // A UTF-8 byte-order mark, which some editors put first, is no part of the text.
+    char* start = text;
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        start += 3;
     // Every carriage return and line feed ends a line.
-    char* line = text;
-    for (char* p = text; *p; p++) {
+    char* line = start;
+    for (char* p = start; *p; p++) {
         if (*p != '\r' && *p != '\n')
             continue;
         *p = 0;

@@ -5,6 +5,8 @@
 #include "game/rooms/CMainMenu.h"
 #include "app/frame/KivGamePath.h"
 #include "app/sound/CxWave.h"
+#include "foundation/CxBuffer.h"
+#include "foundation/kivmisc.h"
 #include "graphics/CxFont.h"
 #include "graphics/KivImageFilters.h"
 
@@ -25,6 +27,8 @@ namespace {
 const ST_APP_PARAMS kParams = {"Driftfall", "Driftfall.ini", 0, 0, 640, 480, 16, KIV_CFG_DIRECTDRAW};
 const int32_t kTitleTimeOut = 3000;
 const int32_t kMaxVolume = 127;
+// Every dialog of the game shows the frame picture and is answered by its OK button.
+const char* const kDialogPictures[] = {"commondialog.tga", "okbtn.tga"};
 
 } // namespace
 
@@ -55,6 +59,8 @@ int32_t CDriftfallApp::Start()
     StartSound(nullptr);
     RegisterImageFilter(".tga", LoadTarga, nullptr);
     RegisterFontFilter(".ttf", CreateFreeTypeFont);
+    if (CheckDialogPictures() != 0)
+        return m_nError; // before any room or dialog is built: one report, no main loop
     LoadFont(BuildGamePath("$INSTALLPATH\\RES\\pakenham.ttf"), &m_nGameFontID);
     CxGameApp::Start();
     if (!g_bSkipTitleScreen)
@@ -79,6 +85,21 @@ int32_t CDriftfallApp::Stop()
     UnregisterImageFilter("*");
     StopSound();
     return m_nError;
+}
+
+int32_t CDriftfallApp::CheckDialogPictures()
+{
+    for (const char* name : kDialogPictures) {
+        const CxString path = BuildGamePath("$INSTALLPATH\\RES\\%s", name);
+        if (!FileExists(path)) {
+            SetError(this, KIV_ERR_NOTFOUND,
+                     "%s is missing.\nThe game's dialogs cannot be shown or answered without it,\nso the game "
+                     "cannot go on: install the game again.",
+                     static_cast<const char*>(path));
+            return m_nError;
+        }
+    }
+    return 0;
 }
 
 void CDriftfallApp::OnActivate()

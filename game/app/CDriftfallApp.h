@@ -23,8 +23,9 @@ public:
 
     // [Engine] UseDirectDraw 0 chooses the window.
     int32_t Init() override;
-    // Sound, the ".tga" and ".ttf" loaders, the game font, the engine's start, the
-    // title screen (unless skipped) and the main menu as the pending room.
+    // Sound, the ".tga" and ".ttf" loaders, the dialog pictures' check (a missing one
+    // ends the start), the game font, the engine's start, the title screen (unless
+    // skipped) and the main menu as the pending room.
     int32_t Start() override;
     // The rooms go: the room paused by a deactivation is forgotten with them.
     int32_t EndRun() override;
@@ -44,6 +45,9 @@ public:
     int ToggleFullScreen();
     // The title picture until a key, a left click or [Driftfall] TitleScreenTimeOut ms.
     void ShowTitleScreen();
+    // The dialogs' frame and OK button pictures, without which no dialog can be
+    // answered: 0, or a missing one reported and its code (9) as the error.
+    int32_t CheckDialogPictures();
 
     int32_t GetSavedVolume() const { return m_nSavedVolume; }
     int IsActiveFlag() const { return m_bActive; }

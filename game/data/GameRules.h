@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class CxOptions;
+class CValueReport;
+struct ST_PLAYFIELD_RECT;
 
 const int32_t DRIFT_MAX_LEVELS = 30;
 const int32_t DRIFT_LEVEL_SLOTS = DRIFT_MAX_LEVELS + 1; // slot 0 is never played
@@ -107,25 +109,34 @@ extern const int32_t g_nLateSettingKeys;
 extern const ST_RULE_KEY g_LevelKeys[];
 extern const int32_t g_nLevelKeys;
 
-// Every rules value back to its start value (the state at program start).
+// Every rules value back to its start value (the state at program start), and no
+// value reported yet.
 void ResetGameRules();
 // Every level slot := the [Defaults] variables; every scoring table := 0.
 void ResetLevelTables();
-// One row into its variable (base: g_Rules, or a level slot for a level key).
-void ReadRuleKey(CxOptions& reader, const ST_RULE_KEY& row, const char* pszSection, void* pBase);
-void ReadGameSettings(CxOptions& reader);
-void ReadLevelDefaults(CxOptions& reader);
-// [Level<level>] into its slot, then the level's scoring table from its scheme.
-void ReadLevelSettings(CxOptions& reader, int32_t nLevel);
+// One row into its variable (base: g_Rules, or a level slot for a level key); a
+// number is held to its range of g_ValueRanges (ValueRange.h), what was replaced
+// going to the report when one is given.
+void ReadRuleKey(CxOptions& reader, const ST_RULE_KEY& row, const char* pszSection, void* pBase,
+                 CValueReport* pReport = nullptr);
+void ReadGameSettings(CxOptions& reader, CValueReport* pReport = nullptr);
+// [Defaults]; then the level's counts held together (see ReadLevelSettings).
+void ReadLevelDefaults(CxOptions& reader, CValueReport* pReport = nullptr);
+// [Level<level>] into its slot, the counts held together (the earthquake ball's
+// latest time not before its earliest, start and end balls below MaxPlayingBalls),
+// then the level's scoring table from its scheme.
+void ReadLevelSettings(CxOptions& reader, int32_t nLevel, CValueReport* pReport = nullptr);
 // The whole reading at room entry: level tables, game settings, physics,
-// [Defaults], the levels 1 to Levels, then the late keys.  Values that would break
-// play are mended: FPS 1 to 1000, Levels above 30 read as 30, masses and
-// DrainingSpeed at least 0.01, NumBallColors 1 to 5.  Returns 0, or 16 when the
-// file is refused (Levels below 1: missing, 0 or negative), with the report made.
-int32_t ReadModeRules(CxOptions& reader, const char* pszFileName);
+// [Defaults], the levels 1 to Levels, then the late keys; every number held to its
+// range, what was replaced reported once (in the report given, or at the end).
+// Returns 0, or 16 when the file is refused (Levels below 1: missing, 0, negative or
+// no number), with only that reported of the file.
+int32_t ReadModeRules(CxOptions& reader, const char* pszFileName, CValueReport* pReport = nullptr);
 
 // The Tactics ball-drop schedule of a level: drops after a cluster of each length.
-void ReadBallDropSchedule(CxOptions& reader, int32_t nLevel, int32_t anSchedule[DRIFT_SCORE_LENGTHS]);
+// Without a report given, what was replaced is reported at the end.
+void ReadBallDropSchedule(CxOptions& reader, int32_t nLevel, int32_t anSchedule[DRIFT_SCORE_LENGTHS],
+                          CValueReport* pReport = nullptr);
 
 // One frozen ball of a level: its colour and place (the level's StartCoords added).
 struct ST_FROZEN_BALL {
@@ -134,9 +145,13 @@ struct ST_FROZEN_BALL {
     float y;
 };
 // The level's "FrozenBall%d" keys up to the first empty one; colours that are
-// neither below the level's NumBallColors nor the end ball are skipped.  Returns
-// the number stored in out (at most nMax; further ones are dropped).
-int32_t ReadFrozenBalls(CxOptions& reader, int32_t nLevel, ST_FROZEN_BALL* pOut, int32_t nMax);
+// neither below the level's NumBallColors nor the end ball are skipped.  A ball
+// whose place is no finite number or (with a field given) does not lie inside the
+// field, fRadius from its edges, is left out and reported (at the end, without a
+// report given).  Returns the number stored in out (at most nMax; further ones are
+// dropped).
+int32_t ReadFrozenBalls(CxOptions& reader, int32_t nLevel, const ST_PLAYFIELD_RECT* pField, float fRadius,
+                        ST_FROZEN_BALL* pOut, int32_t nMax, CValueReport* pReport = nullptr);
 
 // "x, y" as two floats; a part that does not parse stays 0.
 void ParseFloatPair(const char* pszText, float* pX, float* pY);

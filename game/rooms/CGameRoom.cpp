@@ -2,6 +2,7 @@
 #include "game/rooms/CGameRoom.h"
 #include "game/app/CDriftfallApp.h"
 #include "game/data/GameRules.h"
+#include "game/data/ValueRange.h"
 #include "game/app/CFader.h"
 #include "game/play/RockField.h"
 #include "game/play/SnowField.h"
@@ -172,23 +173,21 @@ void CGameRoom::DeleteStructures()
 
 int32_t CGameRoom::ReadFiles()
 {
-    m_StructureReader.Open(BuildGamePath("$INSTALLPATH\\CONFIG\\polydata.ini"));
-    char coords[32];
-    m_StructureReader.GetString("Consts", "PlayFieldCoords", coords, "", sizeof(coords));
-    ParseFloatPair(coords, &m_StructureReader.m_fOriginX, &m_StructureReader.m_fOriginY);
-    ReadPlayfieldRect();
-    // Ball places are drawn from the width less a margin, and the field's height
-    // scales the rumble: a field smaller than that cannot be played.
-    if (!(m_Playfield.width >= DRIFT_MIN_PLAYFIELD_WIDTH) || !(m_Playfield.height > 0.0f)) {
-        ReportError(KIV_ERR_ARGUMENT, "%s: the playfield is %g x %g pixels; it needs at least %g x 1",
-                    m_StructureReader.GetPath(), m_Playfield.width, m_Playfield.height, DRIFT_MIN_PLAYFIELD_WIDTH);
-        return KIV_ERR_ARGUMENT;
-    }
+    // One report of what both files gave outside its range.
+    CValueReport report;
     const char* mode = GetGameModeName(g_nGameMode);
-    m_RulesReader.Open(BuildGamePath("$INSTALLPATH\\CONFIG\\%s.ini", mode));
-    char name[40];
-    std::snprintf(name, sizeof(name), "%s.ini", mode);
-    return ReadModeRules(m_RulesReader, name);
+    m_StructureReader.Open(BuildGamePath("$INSTALLPATH\\CONFIG\\polydata.ini"));
+    // The origin and the playfield rectangle; a field too small to play in, or walls
+    // that cannot be built, refuse the file.
+    int32_t refused = ReadStructureFile(m_StructureReader, mode, &m_Playfield, &report);
+    if (!refused) {
+        m_RulesReader.Open(BuildGamePath("$INSTALLPATH\\CONFIG\\%s.ini", mode));
+        char name[40];
+        std::snprintf(name, sizeof(name), "%s.ini", mode);
+        refused = ReadModeRules(m_RulesReader, name, &report);
+    }
+    report.Flush();
+    return refused;
 }
 
 void CGameRoom::PaintBackdrop()

@@ -32,9 +32,6 @@ class SnowField;
 
 typedef CxLinkedList<ColoredBall*> CBallGroup;
 
-// The narrowest playfield a level can be played in (a ball and its spawn margin).
-const float DRIFT_MIN_PLAYFIELD_WIDTH = 80.0f;
-
 // The room's effect sounds, in loading order.
 enum {
     DRIFT_SND_BIG_CLEAR,

@@ -134,7 +134,8 @@ int32_t CGameRoom::DropBalls(int32_t n, float h)
 int32_t CGameRoom::LoadFrozenBalls()
 {
     static ST_FROZEN_BALL entries[kFrozenBallsMax];
-    const int32_t count = ReadFrozenBalls(m_RulesReader, m_nCurrentLevel, entries, kFrozenBallsMax);
+    const int32_t count =
+        ReadFrozenBalls(m_RulesReader, m_nCurrentLevel, &m_Playfield, BALL_RADIUS, entries, kFrozenBallsMax);
     int32_t endBalls = 0;
     for (int32_t i = 0; i < count; i++) {
         const ST_FROZEN_BALL& e = entries[i];

@@ -6,6 +6,9 @@
 #include "app/widgets/CxDialogBox.h"
 #include "foundation/CxSysInfo.h"
 
+#include <algorithm>
+#include <cmath>
+
 int CMainMenu::s_bFirstEntry = 1;
 
 namespace {
@@ -14,6 +17,9 @@ const int32_t kWhite = 0xFFFFFF;
 const int32_t kMusicLoops = 999999;
 const int32_t kDefaultSkySpeed = 3;
 const int32_t kDefaultSkyFrequency = 10;
+// SnowRate beyond this only multiplies flakes past what the field can show, and the
+// snowfall's sizes and counts, whole numbers made from it, past 32 bits.
+const float kMaxSnowRate = 10.0f;
 
 bool IsFullScreenLive()
 {
@@ -92,6 +98,8 @@ int32_t CMainMenu::OnEnter()
     float snowRate = 1.0f;
     if (g_pApp)
         g_pApp->GetFloat("MainMenu", "SnowRate", &snowRate, 1.0f);
+    // Below 0 snows as 0 does; a value that is no finite number is the default.
+    snowRate = std::isfinite(snowRate) ? std::clamp(snowRate, 0.0f, kMaxSnowRate) : 1.0f;
     m_SnowField.SetIntensity(snowRate);
     m_SnowField.Start();
 

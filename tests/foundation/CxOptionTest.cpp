@@ -86,6 +86,33 @@ TEST_F(OptionsTest, LineRulesOfTheFormat)
     EXPECT_EQ(Get(options, "[Engine]  ", "Late"), "1");
 }
 
+// A UTF-8 byte-order mark before the first line (what some editors save) is no part
+// of the first section's name; a mark anywhere else stays text as it was.
+TEST_F(OptionsTest, ALeadingByteOrderMarkIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string text;
+        const char* section;
+        const char* value;
+    } cases[] = {
+        {bom + "[Driftfall]\nLevels=10\n", "Driftfall", "10"},
+        {bom + "\r\n[Driftfall]\r\nLevels=9\r\n", "Driftfall", "9"},
+        {"[Driftfall]\nLevels=8\n", "Driftfall", "8"},
+        {"[Driftfall]\n" + bom + "Levels=7\n", "Driftfall", "<none>"},  // a mark inside: part of the key
+        {bom + bom + "[Driftfall]\nLevels=6\n", "Driftfall", "<none>"}, // only the first mark goes
+        {"\xEF\xBB[Driftfall]\nLevels=5\n", "Driftfall", "<none>"},     // not a whole mark
+    };
+    for (const auto& c : cases) {
+        CxOptions options;
+        OpenWith(options, c.text);
+        EXPECT_EQ(Get(options, c.section, "Levels"), c.value) << c.text;
+    }
+    CxOptions options;
+    OpenWith(options, bom);
+    EXPECT_EQ(options.FindSection("Driftfall"), nullptr) << "a file of only the mark is empty";
+}
+
 TEST_F(OptionsTest, DuplicatesAreKeptAndTheFirstWins)
 {
     const std::string text = "[A]\nk=1\nk=2\n\n[B]\nx=0\n\n[a]\nk=3\nonly=4\n";

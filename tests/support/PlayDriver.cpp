@@ -206,6 +206,7 @@ bool PlayDriver::Start()
         m_pApp->Pump();
         m_nPass++;
     }
+    KeepReports();
     if (!Room() || m_pApp->GetCurrentRoom() != Room()) {
         Fail("the playfield never became the current room");
         return false;
@@ -248,6 +249,7 @@ void PlayDriver::Step(int n)
             m_pApp->Pump();
             m_nPass++;
         }
+        KeepReports();
         Record();
     }
 }
@@ -475,12 +477,9 @@ int PlayDriver::CountDialogs(DialogKind kind) const
 void PlayDriver::OnPass()
 {
     m_nCallbackPasses++;
-    if (!ErrorLog().empty()) {
-        for (const std::string& e : ErrorLog())
-            Fail("error reported: " + e);
-        ErrorLog().clear();
-    }
-    g_nErrorCount = 0;
+    KeepReports();
+    if (!m_options.keepReports)
+        g_nErrorCount = 0;
     CGameRoom* room = Room();
     CxDialogBox* dialog = room ? room->GetOpenDialog() : nullptr;
     if (!dialog) {
@@ -542,6 +541,17 @@ void PlayDriver::AnswerDialog(CxDialogBox& dialog, DialogKind kind)
     case DialogReply::WAIT:
         break;
     }
+}
+
+void PlayDriver::KeepReports()
+{
+    for (const std::string& e : ErrorLog()) {
+        if (m_options.keepReports)
+            m_reports.push_back(e);
+        else
+            Fail("error reported: " + e);
+    }
+    ErrorLog().clear();
 }
 
 // ---- digest and invariants ----

@@ -93,6 +93,9 @@ public:
         // False: no tick records and no bot clicks are kept (the digest still folds
         // every tick), so a long run's memory does not grow with its log.
         bool keepHistory = true;
+        // True: reported errors are kept in Reports() (and counted as the game counts
+        // them) instead of failing the run.
+        bool keepReports = false;
     };
 
     explicit PlayDriver(const Options& options);
@@ -170,6 +173,8 @@ public:
     }
     // Every broken invariant, with its tick ("" when none).
     const std::string& Failure() const { return m_strFailure; }
+    // The reports kept with keepReports ("code: text"), in order.
+    const std::vector<std::string>& Reports() const { return m_reports; }
     // Clusters of three or more now, by colour (largest first).
     std::vector<std::vector<ColoredBall*>> Clusters(int32_t colour = -1) const;
 
@@ -178,6 +183,8 @@ public:
 
 private:
     void Record();
+    // The reports made since the last pass: kept, or failures.
+    void KeepReports();
     void CheckInvariants(const TickRecord& r);
     void Fail(const std::string& what);
     void PushClick(int32_t x, int32_t y);
@@ -196,6 +203,7 @@ private:
     std::vector<TickRecord> m_records;
     std::vector<DialogEvent> m_dialogs;
     std::vector<BotClick> m_botClicks;
+    std::vector<std::string> m_reports;
     std::function<DialogReply(const DialogEvent&)> m_script;
     std::string m_strFailure;
     std::string m_strLastFailure;

@@ -8,6 +8,8 @@
 #include "app/sound/CxWave.h"
 #include "graphics/KivImageFilters.h"
 #include "tests/support/AppFrameSupport.h"
+#include "tests/support/GameFiles.h"
+#include "tests/support/MessageBoxTestSupport.h"
 #include "tests/support/TargaBytes.h"
 #include "tests/support/SurfaceTestUtil.h"
 
@@ -225,6 +227,73 @@ TEST_F(CDriftfallAppTest, RoomFactory)
         EXPECT_EQ(m_pApp->CreateRoom(id), nullptr) << id;
     delete menu;
     delete field;
+}
+
+// Every dialog of the game is drawn on the frame picture and answered by its OK
+// button: without either picture the game says once which file is missing and
+// that it cannot go on, and ends with that error (whatever the player answers).
+TEST_F(CDriftfallAppTest, AMissingDialogPictureEndsTheGameWithOneReport)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* missing;
+        int answer; // 0 Continue, 1 Quit
+    } cases[] = {{"okbtn.tga", 0}, {"commondialog.tga", 0}, {"okbtn.tga", 1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        // A copy of the run folder without the picture.
+        const fs::path install = m_folder / ("Inst" + std::to_string(n++));
+        fs::create_directories(install / "RES");
+        const fs::path out = gametest::RunFolder();
+        for (const fs::directory_entry& e : fs::directory_iterator(out)) {
+            if (e.path().filename() != "RES")
+                fs::create_symlink(e.path(), install / e.path().filename());
+        }
+        for (const fs::directory_entry& e : fs::directory_iterator(out / "RES")) {
+            if (e.path().filename() != c.missing)
+                fs::create_symlink(e.path(), install / "RES" / e.path().filename());
+        }
+        delete m_pApp;
+        m_pApp = new TestDriftApp;
+        std::snprintf(m_pApp->m_szPath, sizeof(m_pApp->m_szPath), "%s", (install / "Driftfall.ini").c_str());
+        m_pApp->SetString("Startup", "InstallPath", install.c_str());
+        m_pApp->SetInt("Engine", "UseDirectDraw", 0);
+        m_pApp->SetInt("Engine.Game", "AllowCommandConsole", 0);
+        m_pApp->SetInt("Engine.Game", "UseBlueScreenError", 0);
+        g_bSkipTitleScreen = 1;
+        g_nErrorCount = 0;
+        g_pfnErrorHandler = kivtest::ErrorRecorder::Record; // the last run's display put its own back
+        surftest::Reports().clear();
+        int32_t code = 0;
+        {
+            // Reports made once the game's window shows its own boxes are answered there.
+            boxtest::Answerer answerer(*m_pApp);
+            boxtest::Queue(c.answer);
+            m_pApp->m_onFrame = [](TestDriftApp& app) {
+                // A game that plays on, or boxes that keep coming: the test fails instead
+                // of hanging.
+                if (++app.m_nPasses <= 200)
+                    return;
+                app.m_bQuit = 1;
+                if (dynamic_cast<CxCommonMessageBox*>(g_pFocusObject))
+                    PlatTestPushKey(app.GetHandle(), "Escape", 1, 0, 0);
+            };
+            code = m_pApp->Run();
+            EXPECT_LE(m_pApp->m_nPasses, 200) << c.missing << ": the game played on";
+            std::vector<std::string> texts;
+            for (const surftest::ReportedError& r : surftest::Reports())
+                texts.push_back(r.text);
+            for (const boxtest::SeenBox& b : boxtest::Seen())
+                texts.push_back(b.text);
+            ASSERT_EQ(texts.size(), 1u) << c.missing << ": " << ::testing::PrintToString(texts);
+            EXPECT_NE(texts[0].find(std::string("RES\\") + c.missing), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find("cannot"), std::string::npos) << texts[0];
+        }
+        EXPECT_EQ(code, KIV_ERR_NOTFOUND) << c.missing;
+        EXPECT_EQ(g_nErrorCount, 1) << c.missing << ": one report";
+        g_bSkipTitleScreen = 0;
+        g_bReportingError = 0;
+    }
 }
 
 TEST(GameApp, VersionIsTheBuildStamp)

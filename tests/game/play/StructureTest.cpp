@@ -4,6 +4,8 @@
 #include "game/data/PolyDataFile.h"
 #include "game/play/PolygonalStructure.h"
 #include "game/play/StructureLoader.h"
+#include "game/data/ValueRange.h"
+#include "foundation/kivmisc.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/SurfaceTestUtil.h"
 
@@ -96,38 +98,71 @@ TEST_F(StructureTest, WhichSectionsAModeLoads)
     EXPECT_EQ(Load("Puzzle"), (std::vector<std::string>{"Every"}));
 }
 
-TEST_F(StructureTest, PlacesOutsideAnyRoomAreHeldInRange)
+// Found by the structure file's fuzz target: places and sizes beyond 32 bits, infinite
+// or not numbers at all were converted to whole pixels as they were.  A picture's place
+// and size are held to their ranges; a wall point outside its range, or no pair of
+// finite numbers, leaves the structure unbuilt and refuses the file.
+TEST_F(StructureTest, PlacesOutsideTheirRangesAreHeldOrRefused)
 {
-    // Found by the structure file's fuzz target: places and sizes beyond 32 bits, infinite
-    // or not numbers at all were converted to whole pixels as they were.
-    Open("[Consts]\nPlayFieldCoords=0, 0\n"
-         "[Far]\nType=Fixed\nMode=AllModes\nStartCoords=2e30, -2e30\nSpriteOffsets=1e30, 0\n"
-         "SpriteDim=3e38, nan\nCoords1=0, 0\nCoords2=1e30, 1\n"
-         "[Inf]\nType=Fixed\nMode=AllModes\nStartCoords=inf, -inf\nSpriteDim=-inf, inf\n"
-         "[NaN]\nType=Fixed\nMode=AllModes\nStartCoords=nan, 5\nSpriteOffsets=nan, nan\n");
-    ASSERT_EQ(Load("Classic"), (std::vector<std::string>{"Far", "Inf", "NaN"}));
-    const CxPoint far = m_list.GetHead()->m_Data->GetShownPosition();
-    EXPECT_EQ(far.x, 1 << 24);
-    EXPECT_EQ(far.y, -(1 << 24));
-    const CxPoint inf = m_list.GetHead()->m_pNext->m_Data->GetShownPosition();
-    EXPECT_EQ(inf.x, 1 << 24);
-    EXPECT_EQ(inf.y, -(1 << 24));
-    const CxPoint nan = m_list.GetTail()->m_Data->GetShownPosition();
-    EXPECT_EQ(nan.x, 0);
-    EXPECT_EQ(nan.y, 0);
+    const std::string consts = "[Consts]\nPlayFieldCoords=176, 0\nPlayFieldWidth=396\nPlayFieldHeight=420\n"
+                               "Loop=$(Loop)\n";
+    const std::string picture = "[Pic]\nType=Fixed\nMode=AllModes\nSpriteOffsets=1e30, 0\nSpriteDim=3e38, nan\n"
+                                "Coords1=0, 0\nCoords2=10, 0\n";
+    const struct {
+        const char* section;
+        const char* reported; // in the one report
+    } walls[] = {
+        {"[Far]\nType=Fixed\nMode=AllModes\nStartCoords=2e30, -2e30\nCoords1=0, 0\nCoords2=1, 1\n",
+         "[Far] StartCoords = \"2e30, -2e30\": its x lies outside -10000 to 10000"},
+        {"[Inf]\nType=Fixed\nMode=AllModes\nCoords1=0, 0\nCoords2=inf, 1\n",
+         "[Inf] Coords2 = \"inf, 1\": its x is not a finite number; the game cannot be played"},
+        {"[NaN]\nType=Fixed\nMode=AllModes\nStartCoords=5, nan\nCoords1=0, 0\n", "its y is not a finite number"},
+        {"[Half]\nType=Fixed\nMode=AllModes\nCoords1=0, 0\nCoords2=5\n",
+         "[Half] Coords2 = \"5\": its y is not a number"},
+        {"[Cycle]\nType=Fixed\nMode=AllModes\nCoords1=0, 0\nCoords2=$(Loop), 1\n",
+         "[Cycle] Coords2 = \"$(Loop), 1\": the constants refer to each other in a cycle (Loop -> Loop)"},
+        {"[Kind]\nType=$(Loop)\nMode=AllModes\nCoords1=0, 0\nCoords2=5, 5\n", "[Kind] Type = \"$(Loop)\""},
+    };
+    for (const auto& w : walls) {
+        Open(consts + picture + w.section);
+        m_reader.m_fOriginX = 176;
+        ForgetValueReports();
+        surftest::Reports().clear();
+        EXPECT_EQ(Load("Classic"), (std::vector<std::string>{"Pic"})) << w.section;
+        const CxPoint shown = m_list.GetHead()->m_Data->GetShownPosition();
+        EXPECT_EQ(shown.x, 176 + 1000) << "the offset held to 1000";
+        EXPECT_EQ(shown.y, 0);
+        ASSERT_EQ(surftest::Reports().size(), 1u) << w.section;
+        const std::string text = surftest::Reports()[0].text;
+        EXPECT_NE(text.find(w.reported), std::string::npos) << text;
+        EXPECT_NE(text.find("[Pic] SpriteOffsets = \"1e30, 0\": its x lies outside -1000 to 1000; 1000, 0 is used"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("[Pic] SpriteDim = \"3e38, nan\""), std::string::npos) << text;
+
+        // At the room's entry the file is refused, with one report.
+        ForgetValueReports();
+        surftest::Reports().clear();
+        ST_PLAYFIELD_RECT field;
+        EXPECT_EQ(ReadStructureFile(m_reader, "Classic", &field), KIV_ERR_ARGUMENT) << w.section;
+        ASSERT_EQ(surftest::Reports().size(), 1u) << w.section;
+        EXPECT_NE(surftest::Reports()[0].text.find(w.reported), std::string::npos) << surftest::Reports()[0].text;
+    }
+    // Walls of another mode do not refuse this one's file.
+    Open(consts + "[Far]\nType=Fixed\nMode=Tactics\nStartCoords=2e30, 0\nCoords1=0, 0\n");
+    ST_PLAYFIELD_RECT field;
+    EXPECT_EQ(ReadStructureFile(m_reader, "Classic", &field), 0);
 }
 
 TEST_F(StructureTest, TheShippedFileHasClickPegsBetweenTheWalls)
 {
     ASSERT_EQ(m_reader.Open(KIV_TEST_SOURCE_DIR "/../data/CONFIG/polydata.ini"), 0);
-    char coords[32];
-    m_reader.GetString("Consts", "PlayFieldCoords", coords, "", sizeof(coords));
-    ParseFloatPair(coords, &m_reader.m_fOriginX, &m_reader.m_fOriginY);
-    const std::vector<std::string> names = Load("Classic");
-    EXPECT_TRUE(surftest::Reports().empty());
-    ASSERT_EQ(names, (std::vector<std::string>{"LeftSide", "RightSide", DRIFT_CLICK_PEGS}));
     ST_PLAYFIELD_RECT field;
-    m_reader.GetPlayfieldRect(&field);
+    for (const char* mode : {"Classic", "Puzzle", "Tactics"})
+        EXPECT_EQ(ReadStructureFile(m_reader, mode, &field), 0) << mode;
+    const std::vector<std::string> names = Load("Classic");
+    EXPECT_TRUE(surftest::Reports().empty()) << "every value lies in its range";
+    ASSERT_EQ(names, (std::vector<std::string>{"LeftSide", "RightSide", DRIFT_CLICK_PEGS}));
     PolygonalStructure* pegs = m_list.GetTail()->m_Data;
     ASSERT_EQ(pegs->GetEdges().GetCount(), 2);
     const RigidLineBody& first = *pegs->GetEdges().GetHead()->m_Data;

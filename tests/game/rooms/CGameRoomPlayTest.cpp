@@ -28,10 +28,10 @@ protected:
         roomtest::GameRoomTest::SetUp();
         Start();
     }
-    // The playfield 213 to 700 by 0 to 560.
+    // The playfield 213 to 640 by 0 to 480 (the room's right and bottom edges).
     const char* PlayfieldConsts() const override
     {
-        return "[Consts]\nPlayFieldCoords=213, 0\nPlayFieldWidth=487\nPlayFieldHeight=560\nGapCenterX=87\n";
+        return "[Consts]\nPlayFieldCoords=213, 0\nPlayFieldWidth=427\nPlayFieldHeight=480\nGapCenterX=87\n";
     }
     std::vector<int> GroupSizes()
     {
@@ -356,13 +356,13 @@ TEST_F(RoomPlayTest, EarthquakeLiftsFreeBallsOnly)
 {
     ColoredBall* free = Put({BALL_RED, 400, 300, 0, 0});
     ColoredBall* frozen = Put({BALL_BLUE, 500, 300, 0, 1});
-    ColoredBall* low = Put({BALL_GREEN, 300, 500, 0, 0});
+    ColoredBall* low = Put({BALL_GREEN, 300, 420, 0, 0});
     m_room->StartEarthquake();
     EXPECT_FLOAT_EQ(free->GetBody().y, 100.0f);
-    EXPECT_NEAR(free->GetBody().vy, -24.642857f, 1e-4f);
+    EXPECT_NEAR(free->GetBody().vy, -23.75f, 1e-4f); // ((480 - 300) / 480 + 2) x 10
     EXPECT_FLOAT_EQ(frozen->GetBody().y, 300.0f);
     EXPECT_FLOAT_EQ(frozen->GetBody().vy, 0.0f);
-    EXPECT_FLOAT_EQ(low->GetBody().y, 500.0f) << "within 100 pixels of the bottom: not moved up";
+    EXPECT_FLOAT_EQ(low->GetBody().y, 420.0f) << "within 100 pixels of the bottom: not moved up";
     EXPECT_GT(m_room->GetHoldTimer().GetRemaining(), 0);
 }
 

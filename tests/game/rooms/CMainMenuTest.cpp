@@ -429,6 +429,32 @@ TEST_F(CMainMenuTest, SkyStepsByItsFrequencyAndStandsStillWithoutOne)
     }
 }
 
+// [MainMenu] SnowRate is held to 0..10 where the menu takes it (the snowfall's sizes
+// and counts are whole numbers made from it); a value that is no finite number is
+// the default 1.0.
+TEST_F(CMainMenuTest, SnowRateIsHeldToItsRange)
+{
+    const struct {
+        const char* text;
+        float intensity;
+    } cases[] = {{"1.0", 1.0f},  {"2.5", 2.5f}, {"0", 0.0f},   {"-3", 0.0f},  {"1e9", 10.0f},
+                 {"-1e9", 0.0f}, {"nan", 1.0f}, {"inf", 1.0f}, {"-inf", 1.0f}};
+    for (const auto& c : cases) {
+        m_pApp->SetString("MainMenu", "SnowRate", c.text);
+        if (!m_bStarted)
+            StartMenu();
+        CMainMenu& menu = *dynamic_cast<CMainMenu*>(m_pApp->GetCurrentRoom());
+        menu.OnLeave();
+        menu.OnEnter();
+        EXPECT_EQ(menu.GetSnowField().GetIntensity(), c.intensity) << c.text;
+        for (int i = 0; i < 20; i++) {
+            PlatAdvanceTestClock(25);
+            m_pApp->Pump();
+        }
+        EXPECT_LE(menu.GetSnowField().GetFlakes().GetCount(), 20 * 160) << c.text;
+    }
+}
+
 TEST_F(CMainMenuTest, DisplayRestartFromTheOptionsSkipsTheTitleAndOpensTheOptionsWithoutAFade)
 {
     enum {
