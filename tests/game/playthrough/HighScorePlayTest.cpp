@@ -56,10 +56,10 @@ std::string TableBytes(const std::vector<Record>& table)
 }
 
 // Nothing to win (end balls break only when clicked and the meter never fills); balls
-// drop one a tick until sixty fill the field.
+// drop one every fourth tick until sixty fill the field.
 const char* const kRules = "[Driftfall]\nFPS=25\nLevels=1\nBreakEndBalls=MANUAL\nMaxPlayingBalls=60\n"
                            "[Physics]\nGravity=1.0\nSpeedCapFactor=1.5\n"
-                           "[Defaults]\nBallDropRate=250\nNumRandomStartBalls=40\nMeterMax=100000\n"
+                           "[Defaults]\nBallDropRate=60\nNumRandomStartBalls=40\nMeterMax=100000\n"
                            "NumBallColors=3\nNumEndBalls=2\nScoringScheme=S\n[Level1]\nBackground=bg_night.tga\n"
                            "[S]\nLength3=100\n";
 
