@@ -40,8 +40,9 @@ public:
     ~InputFile()
     {
         std::remove(m_strPath.c_str());
-        // A save writes next to the file: nothing of it may stay behind.
-        std::remove((m_strPath + ".tmp").c_str());
+        // A reader may move a file that is not what it reads aside: nothing of it
+        // may stay behind.
+        std::remove((m_strPath + ".bad").c_str());
     }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;

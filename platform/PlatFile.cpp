@@ -281,6 +281,46 @@ int PlatFileRemove(const char* path)
     return unlink(real) == 0 ? 1 : 0;
 }
 
+int PlatFileRemoveEveryCase(const char* path)
+{
+    char real[PATH_MAX];
+    if (!PlatResolvePath(path, real, sizeof real, 1))
+        return PlatFileExists(path) ? -1 : 0; // no folder, so nothing by any case
+    char* slash = std::strrchr(real, '/');
+    const char* name = slash ? slash + 1 : real;
+    char wanted[NAME_MAX + 1];
+    if (!name[0] || std::strlen(name) >= sizeof wanted)
+        return -1;
+    std::strcpy(wanted, name);
+    if (slash == real)
+        std::strcpy(real, "/"); // names in the root folder
+    else if (slash)
+        *slash = '\0';
+    else
+        std::strcpy(real, ".");
+    const int fd = open(real, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    int removed = 0;
+    int failed = 0;
+    while (struct dirent* e = readdir(dir)) {
+        struct stat st;
+        if (!EqualNoCase(e->d_name, wanted) || fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            S_ISDIR(st.st_mode))
+            continue;
+        if (unlinkat(fd, e->d_name, 0) == 0)
+            removed++;
+        else
+            failed = 1;
+    }
+    closedir(dir);
+    return failed ? -1 : removed;
+}
+
 int PlatFileExists(const char* path)
 {
     char real[PATH_MAX];

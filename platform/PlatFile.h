@@ -64,6 +64,57 @@ int PlatIsDirectory(const char* path);
 // exit.  Returns 1 with the path in out, else 0 (out then empty).
 int PlatGetPrivateTempDir(const char* parent, char* out, size_t outSize);
 
+// 1 when the path names a folder in which this process may make files, as the
+// system answers it (permission bits, capabilities, read-only mounts), else 0.
+int PlatIsWritableFolder(const char* path);
+
+// Makes the folder and every missing folder above it, each new one with the mode
+// (less the umask); folders already there keep theirs.  1 when the path names a
+// folder afterwards, else 0.
+int PlatMakeFolders(const char* path, unsigned mode);
+
+// Deletes every entry of the path's folder whose name equals the path's last
+// component without regard to case (files and links, never folders).  Returns the
+// number deleted, or -1 when one of them could not be deleted.
+int PlatFileRemoveEveryCase(const char* path);
+
+// ---- replacing a file whole ----
+
+// The new bytes go into a temporary file of a name of its own in the file's folder
+// (created exclusively, never through a link), synced, renamed over the file, and the
+// folder is synced after: a reader finds the old file or the new one, whole, even
+// when the writer is killed.  From Begin to End this process holds an advisory lock
+// on the folder (flock; the kernel drops it when a process dies), so that what it
+// reads of the file after Begin and writes before End cannot interleave with another
+// process's replace in that folder.  Temporary files a killed writer left there are
+// removed at Begin.  The last component is matched without regard to case, as
+// PlatFileOpen does; a symbolic link stays a link and the file it names is replaced.
+enum {
+    PLAT_REPLACE_OK = 0,
+    PLAT_REPLACE_PATH,     // the path does not fit, or names a folder
+    PLAT_REPLACE_BUSY,     // another process held the lock for the whole wait
+    PLAT_REPLACE_FOLDER,   // the folder is missing, or no file can be made in it
+    PLAT_REPLACE_READONLY, // the file is there but this process may not write it
+    PLAT_REPLACE_WRITE,    // the new bytes could not be written or synced
+    PLAT_REPLACE_RENAME    // the new file could not take the old one's place
+};
+struct PlatFileReplace;
+// Locks the folder, waiting up to waitMs for another process to finish; a folder in
+// which no file can be made, or a file that may not be written, fails at once.
+// Null with *error set when it fails; nothing on disk has changed then.
+PlatFileReplace* PlatFileReplaceBegin(const char* path, uint32_t waitMs, int* error);
+// The file a commit replaces ("/" separators): the name found on disk, a link's target.
+const char* PlatFileReplaceTarget(const PlatFileReplace* replace);
+// Replaces the file with the bytes, keeping the old file's permission bits (a new
+// file gets 0666 less the umask).  PLAT_REPLACE_OK, or the error with the old file
+// as it was and no temporary file left.
+int PlatFileReplaceCommit(PlatFileReplace* replace, const void* data, size_t size);
+// Renames the file to the first of "<file><suffix>", "<file><suffix>-2", ... that no
+// entry takes (never over another file).  PLAT_REPLACE_OK with the new path in out.
+int PlatFileReplaceSetAside(PlatFileReplace* replace, const char* suffix, char* out, size_t outSize);
+// Unlocks and frees (null does nothing).
+void PlatFileReplaceEnd(PlatFileReplace* replace);
+
 // ---- folder listing ----
 
 // Attribute bits of a listed entry, as the engine counts them.

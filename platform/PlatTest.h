@@ -74,3 +74,11 @@ void PlatTestSetFrameReadBack(int on);
 // Reads back what SDL's renderer draws for the window now (its output size):
 // 1 when it could, 0 when the driver has no renderer or the buffer is too small.
 int PlatTestReadRenderer(void* hwnd, uint32_t* out, size_t capacity, int32_t* width, int32_t* height);
+
+// Whether the calling thread obeys file permission bits as any user does (on) or
+// with the superuser's override (off, the start): tests of read-only folders and
+// files run as root in CI.  Drops or raises CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH in the thread's effective set; processes forked meanwhile
+// inherit the setting.  Returns 1 when permission bits now bind this thread (always
+// for a user without the override), 0 when the override could not be dropped.
+int PlatTestObeyFilePermissions(int on);

@@ -267,6 +267,15 @@ int FileExists(const char* path) { return path ? PlatFileExists(path) : 0; }
 
 int IsDirectory(const char* path) { return path ? PlatIsDirectory(path) : 0; }
 
+int IsWritableFolder(const char* path) { return path ? PlatIsWritableFolder(path) : 0; }
+
+int MakePrivateFolders(const char* path) { return path ? PlatMakeFolders(path, 0700) : 0; }
+
+int32_t RemoveFileEveryCase(const char* path)
+{
+    return (path && PlatFileRemoveEveryCase(path) >= 0) ? 0 : KIV_ERR_DELETE;
+}
+
 int GetFullPath(char* out, const char* path, size_t outSize)
 {
     if (!out || outSize == 0)

@@ -108,6 +108,15 @@ int32_t RemoveFile(const char* path);
 int FileExists(const char* path);
 // 1 when the path names an existing folder.
 int IsDirectory(const char* path);
+// 1 when the path names a folder this process may make files in (the system's
+// answer: permissions, read-only mounts), else 0.
+int IsWritableFolder(const char* path);
+// Makes the folder and the missing folders above it, each new one private to the
+// user (mode 0700).  1 when the folder is there afterwards.
+int MakePrivateFolders(const char* path);
+// Deletes the file under every case of its name in its folder (a copied folder may
+// hold "classic.dat" beside "Classic.dat").  0, or 8 when one cannot be deleted.
+int32_t RemoveFileEveryCase(const char* path);
 // The absolute form of the path ("/" separators) when it can be formed, else the
 // path as given.  0 (out empty) when not even the given path fits.
 int GetFullPath(char* out, const char* path, size_t outSize = KIV_MAX_PATH);

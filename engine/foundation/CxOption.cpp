@@ -1,9 +1,9 @@
 // The settings store: parsing, lookup, typed accessors and the rewrite on save.
 #include "foundation/CxOption.h"
 #include "foundation/CxBuffer.h"
+#include "foundation/CxFileReplace.h"
 #include "foundation/CxMemory.h"
 #include "foundation/kivmisc.h"
-#include "platform/PlatFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +15,6 @@ namespace {
 
 const unsigned kNumberText = 20;
 const unsigned kPointText = 32;
-const char kTempSuffix[] = ".tmp";
 // A settings file larger than this is not a settings file.
 const int64_t kMaxFileSize = 64 * 1024 * 1024;
 
@@ -145,7 +144,14 @@ CxOptionVariable* CxOptionSection::AddVariable(const char* key, const char* valu
 
 CxOptions::CxOptions() : m_pCursor(nullptr), m_bDirty(0), m_bExportDefaults(0) { m_szPath[0] = 0; }
 
-CxOptions::~CxOptions() { Close(); }
+CxOptions::~CxOptions()
+{
+    // A destructor never reports: it may run at process exit, after the display and
+    // the box a report needs are gone.  The application saves and reports in its
+    // run's shut-down; whatever is still unsaved here is tried once more, quietly.
+    SaveFile(false);
+    DeleteSections();
+}
 
 void CxOptions::DeleteSections()
 {
@@ -234,36 +240,46 @@ void CxOptions::Clear()
     m_bDirty = 1;
 }
 
-int32_t CxOptions::Save()
+int32_t CxOptions::Save() { return SaveFile(true); }
+
+int32_t CxOptions::SaveFile(bool bReport)
 {
     if (!m_bDirty || !m_szPath[0])
         return 0;
-    CxString temp(m_szPath);
-    temp += kTempSuffix;
-    int32_t result = WriteFile(temp);
-    if (result) {
-        RemoveFile(temp);
-        return result; // still changed: a later save may succeed
+    size_t size = 0;
+    char* block = FormatFile(size);
+    if (!block) {
+        if (bReport)
+            ReportError(KIV_ERR_NOMEMORY, "Unable to save the settings in %s: out of memory", m_szPath);
+        return KIV_ERR_NOMEMORY;
     }
-    char from[KIV_MAX_PATH];
-    char to[KIV_MAX_PATH];
-    PlatResolvePath(temp, from, sizeof(from), 1);
-    PlatResolvePath(m_szPath, to, sizeof(to), 1);
-    if (!from[0] || !to[0] || std::rename(from, to) != 0) {
-        ReportError(KIV_ERR_WRITE, "Unable to replace %s", m_szPath);
-        RemoveFile(temp);
-        return KIV_ERR_WRITE;
+    // Replaced whole: a reader, another game saving at once or a kill midway leaves
+    // the old file or the new one, never part of one.
+    CxFileReplace replace;
+    int32_t result = replace.Begin(m_szPath);
+    if (result == 0)
+        result = replace.Commit(block, size);
+    ::Free(block);
+    if (result) {
+        if (bReport) {
+            char full[KIV_MAX_PATH];
+            if (!GetFullPath(full, m_szPath, sizeof full))
+                std::snprintf(full, sizeof full, "%s", m_szPath);
+            ReportError(result, "Unable to save the settings in %s: %s.", full, replace.GetReason());
+        }
+        return result; // still changed: a later save may succeed
     }
     m_bDirty = 0;
     return 0;
 }
 
-// Writes every section to path: the first name on the first line, every other one
-// behind an empty line, then its variables as key=value.
-int32_t CxOptions::WriteFile(const char* path)
+// The file's text in one block (null without memory): the first section's name on
+// the first line, every other one behind an empty line, then its variables as
+// key=value.
+char* CxOptions::FormatFile(size_t& size)
 {
     // Two passes over the store: measure, then fill one block.
-    size_t size = 0;
+    size = 0;
     char* block = nullptr;
     for (int pass = 0; pass < 2; pass++) {
         size_t at = 0;
@@ -282,20 +298,12 @@ int32_t CxOptions::WriteFile(const char* path)
         }
         if (pass == 0) {
             size = at;
-            if (size > static_cast<size_t>(INT32_MAX))
-                return KIV_ERR_WRITE;
             block = static_cast<char*>(::Alloc(size ? size : 1, 0));
             if (!block)
-                return KIV_ERR_NOMEMORY;
+                return nullptr;
         }
     }
-    CxFile file;
-    RemoveFile(path);
-    if (file.Open(path, KIV_FILE_TEXT | KIV_FILE_TRUNCATE) == 0)
-        file.Write(block, static_cast<int32_t>(size));
-    ::Free(block);
-    file.Close();
-    return file.m_nError;
+    return block;
 }
 
 CxOptionSection* CxOptions::FindSection(const char* name)

@@ -8,6 +8,7 @@
 #include "foundation/CxRect.h"
 #include "foundation/CxString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // One key=value pair of a section.
@@ -48,7 +49,7 @@ public:
     typedef CxListNode<CxOptionSection*> Node;
 
     CxOptions();
-    // Saves when something changed.
+    // Saves when something changed, reporting nothing (a failed save stays unsaved).
     ~CxOptions() override;
     CxOptions(const CxOptions&) = delete;
     CxOptions& operator=(const CxOptions&) = delete;
@@ -81,9 +82,9 @@ public:
     int32_t Load();
     // Save, then forget every section.
     void Close();
-    // Writes the file when something changed: into a temporary file next to it,
-    // renamed over it at the end, so a failed save leaves the old file whole.
-    // A failed save keeps the store changed.  0, or the file error code.
+    // Writes the file when something changed, replacing it whole (CxFileReplace): a
+    // failed save is reported, leaves the old file as it was and keeps the store
+    // changed.  0, or the error code.
     int32_t Save();
     void Clear();
 
@@ -113,7 +114,8 @@ public:
 private:
     CxOptionSection* FindOrAddSection(const char* name);
     void DeleteSections();
-    int32_t WriteFile(const char* path);
+    int32_t SaveFile(bool bReport);
+    char* FormatFile(size_t& size);
 };
 
 // The application's settings, through which the foundation reads engine settings

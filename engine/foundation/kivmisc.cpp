@@ -39,13 +39,14 @@ namespace {
 
 const size_t kMessageSize = 512;
 
-// Steps shared by both reports: guard, count, format, hand over.
-int Report(int32_t code, const char* format, va_list args)
+// Steps shared by the reports: guard, count (unless it is a notice), format, hand over.
+int Report(int32_t code, const char* format, va_list args, bool counted = true)
 {
     if (g_bReportingError)
         return 1;
     g_bReportingError = 1;
-    g_nErrorCount++;
+    if (counted)
+        g_nErrorCount++;
     char message[kMessageSize];
     message[0] = '\0';
     if (format)
@@ -89,6 +90,16 @@ void ReportError(int32_t code, const char* format, ...)
     va_list args;
     va_start(args, format);
     Report(code, format, args);
+    va_end(args);
+}
+
+void ReportNotice(int32_t code, const char* format, ...)
+{
+    if (code == 0)
+        return;
+    va_list args;
+    va_start(args, format);
+    Report(code, format, args, false);
     va_end(args);
 }
 

@@ -39,7 +39,7 @@ const char* GetErrorText(int32_t code);
 typedef int (*KivErrorHandler)(int32_t code, const char* text);
 extern KivErrorHandler g_pfnErrorHandler; // null: reports are counted, shown nowhere
 extern int g_bReportingError;             // set while a report is handled
-extern int32_t g_nErrorCount;             // reports handed to the handler; only grows
+extern int32_t g_nErrorCount;             // reports handed to the handler (notices aside); only grows
 
 // Stores the code on the object and, for a non-zero code, reports the printf
 // expansion of the format (512 bytes at most) to the handler.  Returns the
@@ -47,6 +47,10 @@ extern int32_t g_nErrorCount;             // reports handed to the handler; only
 int SetError(CxError* object, int32_t code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // The same report without an object.
 void ReportError(int32_t code, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same report, not counted in g_nErrorCount: a file the game goes on without (a
+// damaged or unsaved high-score table) must never end the main loop, which stops at
+// the third counted report.
+void ReportNotice(int32_t code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Shows the report in a system message box, the table text as caption.
 int DefaultErrorHandler(int32_t code, const char* text);
 

@@ -203,9 +203,10 @@ void COptionsDialog::ClearHighScores()
         return;
     m_ExplosionSound.Play();
     // The files are where the game keeps them (the data folder when the install
-    // folder cannot be written); a file that is not there is no matter.
+    // folder cannot be written), under any case of their names; a file that is not
+    // there is no matter.
     for (int32_t mode = 0; mode < DRIFT_MODE_COUNT; mode++)
-        RemoveFile(HighScoreFile::PathFor(GetGameModeName(mode)));
+        HighScoreFile::ClearMode(GetGameModeName(mode));
     if (m_pParent)
         m_pParent->Notify(DRIFT_NOTIFY_SCORES_CLEARED, nullptr, 0, 0);
 }

@@ -74,10 +74,10 @@ void CStartGameDialog::Setup(int32_t nMode)
     m_TableTitle.Hide();
 
     // The table lives where the game keeps its scores (the data folder when the
-    // install folder cannot be written).
+    // install folder cannot be written, the install folder's table until then).
     HighScoreFile table;
-    const int32_t error = table.Load(HighScoreFile::PathFor(name));
-    if (error == 0 && table.IsChanged())
+    const int32_t error = table.LoadMode(name);
+    if (!table.HasFile())
         return; // no file: no table
 
     MakeText(m_TableTitle, 0, 0, 200, 40, kTitleFlags);

@@ -418,7 +418,7 @@ void CGameRoom::GameOver()
 {
     const int32_t score = m_Score.GetValue();
     HighScoreFile table;
-    table.Load(HighScoreFile::PathFor(GetGameModeName(g_nGameMode)));
+    table.LoadMode(GetGameModeName(g_nGameMode));
     const int32_t rank = table.Insert(score);
     m_GameOverDialog.Setup(score, table, rank);
     AddPause();

@@ -1,11 +1,13 @@
 #include "foundation/CxOption.h"
 #include "foundation/kivmisc.h"
+#include "platform/PlatTest.h"
 
 #include "tests/support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -201,21 +203,91 @@ TEST_F(OptionsTest, LongLinesAreWrittenWhole)
     EXPECT_EQ(Get(reread, "Engine", "Next"), "1");
 }
 
-TEST_F(OptionsTest, FailedSaveKeepsTheOldFileAndStaysChanged)
+TEST_F(OptionsTest, FailedSaveIsReportedKeepsTheOldFileAndStaysChanged)
 {
-    CxOptions options;
-    OpenWith(options, "[Engine]\nA=1\n");
-    options.SetInt("Engine", "A", 2);
-    fs::create_directory(m_path + ".tmp"); // the temporary file cannot be made
-    EXPECT_NE(options.Save(), 0);
-    EXPECT_TRUE(options.IsDirty());
-    EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=1\n");
-    EXPECT_FALSE(m_errors.Reports().empty());
+    if (!PlatTestObeyFilePermissions(1))
+        GTEST_SKIP() << "the superuser's override cannot be dropped here";
+    struct Case {
+        const char* what;
+        fs::path locked; // made read-only for the save
+        const char* reason;
+    } const cases[] = {
+        {"a read-only folder", m_folder.Path(), "its folder cannot be written"},
+        {"a read-only file in a writable folder", m_path, "the file is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_errors.Clear();
+        CxOptions options;
+        OpenWith(options, "[Engine]\nA=1\n");
+        options.SetInt("Engine", "A", 2);
+        const fs::perms before = fs::status(c.locked).permissions();
+        fs::permissions(c.locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        EXPECT_EQ(options.Save(), KIV_ERR_WRITE);
+        EXPECT_TRUE(options.IsDirty());
+        EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=1\n");
+        ASSERT_EQ(m_errors.Reports().size(), 1u);
+        EXPECT_EQ(m_errors.Reports()[0].text,
+                  "Unable to save the settings in " + m_path + ": " + std::string(c.reason) + ".");
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), fs::directory_iterator()), 1)
+            << "nothing but the old file";
 
-    fs::remove(m_path + ".tmp");
-    EXPECT_EQ(options.Save(), 0);
-    EXPECT_FALSE(options.IsDirty());
-    EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=2\n");
+        fs::permissions(c.locked, before);
+        EXPECT_EQ(options.Save(), 0);
+        EXPECT_FALSE(options.IsDirty());
+        EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=2\n");
+    }
+    PlatTestObeyFilePermissions(0);
+}
+
+TEST_F(OptionsTest, ADestructorSavesButNeverReports)
+{
+    // It runs at process exit for the application's store, when no box can show.
+    if (!PlatTestObeyFilePermissions(1))
+        GTEST_SKIP() << "the superuser's override cannot be dropped here";
+    {
+        CxOptions options;
+        OpenWith(options, "[Engine]\nA=1\n");
+        options.SetInt("Engine", "A", 2);
+        fs::permissions(m_folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    fs::permissions(m_folder.Path(), fs::perms::owner_all);
+    PlatTestObeyFilePermissions(0);
+    EXPECT_TRUE(m_errors.Reports().empty());
+    EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=1\n");
+    {
+        CxOptions options;
+        OpenWith(options, "[Engine]\nA=1\n");
+        options.SetInt("Engine", "A", 3);
+    }
+    EXPECT_EQ(ReadBytes(m_path), "[Engine]\nA=3\n") << "a save that can be made is made";
+}
+
+TEST_F(OptionsTest, ASaveWritesTheFileTheNameMeans)
+{
+    // A name found in another case is saved onto; a link stays a link.
+    WriteBytes(m_folder / "settings.INI", "[Engine]\nA=1\n");
+    {
+        CxOptions options;
+        ASSERT_EQ(options.Open(m_path.c_str()), 0);
+        options.SetInt("Engine", "A", 2);
+    }
+    EXPECT_EQ(ReadBytes(m_folder / "settings.INI"), "[Engine]\nA=2\n");
+    EXPECT_FALSE(fs::exists(m_path)) << "no second file beside it";
+
+    fs::remove(m_folder / "settings.INI");
+    fs::create_directory(m_folder / "real");
+    WriteBytes(m_folder / "real/Target.ini", "[Engine]\nA=1\n");
+    fs::create_symlink("real/Target.ini", m_path);
+    {
+        CxOptions options;
+        ASSERT_EQ(options.Open(m_path.c_str()), 0);
+        options.SetInt("Engine", "A", 4);
+    }
+    EXPECT_TRUE(fs::is_symlink(m_path));
+    EXPECT_EQ(ReadBytes(m_folder / "real/Target.ini"), "[Engine]\nA=4\n");
+    EXPECT_TRUE(m_errors.Reports().empty());
 }
 
 TEST_F(OptionsTest, TypedReadsAndTheirLimits)

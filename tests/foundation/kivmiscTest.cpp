@@ -116,6 +116,19 @@ TEST_F(ErrorReportTest, ReportErrorAndSilentHandler)
     EXPECT_EQ(g_nErrorCount, count + 2);
 }
 
+TEST_F(ErrorReportTest, ANoticeIsShownButNeverCounted)
+{
+    // However many notices, the count that ends the main loop at three stays.
+    for (int i = 0; i < 5; i++)
+        ReportNotice(5, "Table %d is short", i);
+    ReportNotice(0, "nothing");
+    EXPECT_EQ(g_nErrorCount, count);
+    ASSERT_EQ(g_shown.size(), 5u);
+    EXPECT_EQ(g_shown[4].code, 5);
+    EXPECT_EQ(g_shown[4].text, "Table 4 is short");
+    EXPECT_EQ(g_bReportingError, 0);
+}
+
 TEST_F(ErrorReportTest, LongMessagesAreCutAtTheBuffer)
 {
     std::string longText(2000, 'a');

@@ -147,22 +147,25 @@ PlayDriver::~PlayDriver()
 bool PlayDriver::Start()
 {
     namespace fs = std::filesystem;
-    // The install folder: the assembled game's pictures and sounds, the rules and
-    // structure files from the configuration folder, room for the high scores.
+    // The install folder: links to the assembled game's pictures, sounds and font
+    // (in a folder of its own, so that a file made there stays here) and start-up
+    // script, copies of the rules and structure files, and nothing else: the settings
+    // and high-score files start fresh, and a player's files in the run folder are
+    // never reached.
     const fs::path out = KIV_GAME_OUT_DIR;
     const fs::path config = m_options.configDir.empty() ? fs::path(KIV_TEST_SOURCE_DIR) / ".." / "data" / "CONFIG"
                                                         : fs::path(m_options.configDir);
     const fs::path install = m_folder->temp.Path() / "Install";
     std::error_code ec;
     fs::create_directories(install / "CONFIG", ec);
+    fs::create_directories(install / "RES", ec);
     if (!fs::is_directory(out / "RES")) {
         Fail("no assembled game folder at " + out.string());
         return false;
     }
-    for (const fs::directory_entry& e : fs::directory_iterator(out, ec)) {
-        if (e.path().filename() != "CONFIG")
-            fs::create_symlink(e.path(), install / e.path().filename(), ec);
-    }
+    for (const fs::directory_entry& e : fs::directory_iterator(out / "RES", ec))
+        fs::create_symlink(e.path(), install / "RES" / e.path().filename(), ec);
+    fs::create_symlink(out / "startup.lua", install / "startup.lua", ec);
     for (const fs::directory_entry& e : fs::directory_iterator(config, ec))
         fs::copy_file(e.path(), install / "CONFIG" / e.path().filename(), fs::copy_options::overwrite_existing, ec);
     if (!fs::is_regular_file(install / "CONFIG" / "polydata.ini")) {

@@ -53,7 +53,8 @@ CxApp::CxApp(const char* pszName, const char* pszSettingsPath)
 
 CxApp::~CxApp()
 {
-    Save();
+    // Saved by the run's shut-down; a program that never ran saves here, quietly
+    // (CxOptions' destructor): no report may be made during the process's exit.
     ShutdownDebug();
     if (g_pApp == this) {
         g_pApp = nullptr;
@@ -163,6 +164,10 @@ int32_t CxApp::Run()
                 MainLoop();
             EndRun();
         });
+        // The run's last pass saves the settings while the display still shows the
+        // report of a save that failed; the destructor, at process exit, tells no one.
+        if (thrown || !m_bRestart)
+            thrown = RunGuarded([this] { Save(); }) || thrown;
         // Stop and Cleanup always run, each on its own so that a throw in the one
         // still lets the other release what it holds.
         thrown = RunGuarded([this] { Stop(); }) || thrown;

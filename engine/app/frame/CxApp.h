@@ -40,8 +40,9 @@ public:
     // configuration folder), reads the debug settings and seeds the random
     // generator from [Engine] RandomNumberSeed (default: the time in seconds).
     CxApp(const char* pszName, const char* pszSettingsPath);
-    // Saves the settings when they changed, shuts the debug settings and the
-    // allocator down; g_pApp and g_pAppOptions are cleared when they point here.
+    // Shuts the debug settings and the allocator down; g_pApp and g_pAppOptions are
+    // cleared when they point here.  Settings still unsaved (Run saves them at its
+    // end) are saved by CxOptions' destructor, which reports nothing.
     ~CxApp() override;
 
     // --- Virtual operations, in table order. ---
@@ -49,7 +50,9 @@ public:
     virtual int CanRun();
     // The command-line words, program path first; the base ignores them.
     virtual int32_t ParseCommandLine(CxLinkedList<CxString>& args);
-    // Repeats the phases while a restart is requested; returns m_nError.
+    // Repeats the phases while a restart is requested; the last pass saves the
+    // settings between EndRun and Stop, while the display can tell of a failure.
+    // Returns m_nError.
     virtual int32_t Run();
     // Called before the quit flag is set by a quit request.
     virtual void OnQuit();

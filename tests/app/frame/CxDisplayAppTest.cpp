@@ -330,6 +330,61 @@ TEST_F(CxDisplayAppTest, QuitInTheErrorBoxEndsTheRunThroughTheShutDown)
     EXPECT_FALSE(app.HasWindow());
 }
 
+// Changes a setting and quits after three passes; its settings file is the one given.
+class SettingsApp : public apptest::PhaseLogger<DemoApp> {
+public:
+    explicit SettingsApp(const std::string& settings) : apptest::PhaseLogger<DemoApp>(false, 0)
+    {
+        std::snprintf(m_szPath, sizeof m_szPath, "%s", settings.c_str());
+        Load();
+    }
+    void Frame() override
+    {
+        DemoApp::Frame();
+        if (++m_nFrames == 3) {
+            SetInt("Engine", "UseDirectDraw", 1); // as Alt+Enter does
+            RequestQuit();
+        }
+    }
+    int m_nFrames = 0;
+};
+
+TEST_F(CxDisplayAppTest, ASettingThatCannotBeSavedIsToldWhileTheDisplayStandsAndNeverAtExit)
+{
+    if (!PlatTestObeyFilePermissions(1))
+        GTEST_SKIP() << "the superuser's override cannot be dropped here";
+    const std::string folder = m_folder / "run";
+    const std::string ini = folder + "/Settings.ini";
+    std::filesystem::create_directory(folder);
+    kivtest::WriteBytes(ini, "[Engine]\nUseDirectDraw=0\n");
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const int systemBoxes = PlatTestChoiceBoxCount();
+    {
+        SettingsApp app(ini);
+        boxtest::Answerer answerer(app);
+        boxtest::Queue(0); // "Continue"
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+        EXPECT_EQ(JoinLog(), "Init Start BeginRun MainLoop OnQuit EndRun Stop Cleanup");
+        ASSERT_EQ(boxtest::Seen().size(), 1u) << "told in the game's own box, before the display went";
+        EXPECT_EQ(boxtest::Seen()[0].title, "Error writing file");
+        EXPECT_EQ(boxtest::Seen()[0].text, "Unable to save the settings in " + ini + ": its folder cannot be written.");
+        EXPECT_TRUE(app.IsDirty()) << "not saved";
+    }
+    // The destructor tried once more and told no one: no box of any kind.
+    EXPECT_EQ(PlatTestChoiceBoxCount(), systemBoxes);
+    PlatTestObeyFilePermissions(0);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(kivtest::ReadBytes(ini), "[Engine]\nUseDirectDraw=0\n");
+
+    // A folder that can be written: saved at the end of the run.
+    {
+        SettingsApp app(ini);
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+        EXPECT_FALSE(app.IsDirty());
+        EXPECT_EQ(kivtest::ReadBytes(ini), "[Engine]\nUseDirectDraw=1\n");
+    }
+}
+
 TEST_F(CxDisplayAppTest, DiscPromptKeepsOnePictureForTheEpisode)
 {
     DemoApp& app = Open();

@@ -25,14 +25,6 @@ std::string Str(const CxString& s) { return static_cast<const char*>(s); }
 
 class CStartGameDialogTest : public dialogtest::DialogAppTest {
 protected:
-    void SetUp() override
-    {
-        dialogtest::DialogAppTest::SetUp();
-        // The scores in the test's own folder, the pictures and rules of the run folder.
-        std::filesystem::create_directory_symlink(gametest::RunFolder() + "RES", m_folder / "RES");
-        std::filesystem::create_directory_symlink(gametest::RunFolder() + "CONFIG", m_folder / "CONFIG");
-        m_pApp->SetInstallPath(m_folder.Path().c_str());
-    }
     void TearDown() override
     {
         g_nGameMode = 0;

@@ -1,6 +1,7 @@
 // Support of the dialog tests: a game application on the headless window whose
-// install folder is the assembled run folder (the dialogs' pictures and the game
-// font), and a driver that runs a dialog modally and feeds it synthetic input.
+// install folder is the test's own, with the assembled run folder's pictures, game
+// font and rules linked in, and a driver that runs a dialog modally and feeds it
+// synthetic input.
 #pragma once
 #include "tests/support/AppFrameSupport.h"
 #include "tests/support/FileTestSupport.h"
@@ -39,8 +40,12 @@ protected:
     void SetUp() override
     {
         apptest::AppTest::SetUp();
+        // The install folder is the test's own: the run folder's pictures and rules
+        // linked in, the scores the test's (never a player's).
+        std::filesystem::create_directory_symlink(gametest::RunFolder() + "RES", m_folder / "RES");
+        std::filesystem::create_directory_symlink(gametest::RunFolder() + "CONFIG", m_folder / "CONFIG");
         const std::string ini = m_folder / "Driftfall.ini";
-        kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + gametest::RunFolder() +
+        kivtest::WriteBytes(ini, "[Startup]\nInstallPath=" + m_folder.Path().string() +
                                      "\n[Engine.Game]\nAllowCommandConsole=0\nUseBlueScreenError=0\n");
         m_pApp = new CxGameApp(apptest::TestParams("DriftDialogTest", ini.c_str()));
         ASSERT_EQ(m_pApp->Init(), 0);

@@ -1,11 +1,14 @@
 // The meter's fill and flash on the test clock, the score's digits, and a
 // high-score row's texts.
+#include "game/data/HighScoreFile.h"
 #include "game/play/CHighScore.h"
 #include "game/play/ScoreSprite.h"
 #include "game/play/VerticalMeter.h"
+#include "graphics/CxFont.h"
 #include "graphics/KivImageFilters.h"
 #include "platform/PlatKernel.h"
 #include "tests/support/FileTestSupport.h"
+#include "tests/support/GameFiles.h"
 #include "tests/support/TargaBytes.h"
 #include "tests/support/SurfaceTestUtil.h"
 
@@ -167,6 +170,34 @@ TEST(HighScoreRow, RankNameAndScore)
     EXPECT_EQ(row.GetScoreText().GetPosition().x, 145);
     EXPECT_EQ(row.GetScoreText().GetTextFlags(), 0x62u);
     EXPECT_EQ(row.GetWidth(), 300);
+}
+
+TEST(HighScoreRow, TheLongestScoreATableHoldsFitsItsRowBesideTheName)
+{
+    // The game's font as the default one (the row's font without a game application).
+    RegisterFontFilter(".ttf", CreateFreeTypeFont);
+    int32_t id = 0;
+    ASSERT_EQ(LoadFont((gametest::RunFolder() + "RES/pakenham.ttf").c_str(), &id), 0);
+    const int32_t savedDefault = g_nDefaultFontID;
+    g_nDefaultFontID = id;
+    CxFont* font = FindFont(id);
+    ASSERT_NE(font, nullptr);
+    for (const int32_t value : {1234, 1234567, 88888888, HighScoreFile::kMaxScore}) {
+        SCOPED_TRACE(value);
+        CHighScore row;
+        row.SetEntry(0, "WWWWWWWWWWWWWWWW", value);
+        const CxDrawText& name = row.GetNameText();
+        const CxDrawText& score = row.GetScoreText();
+        // Right-aligned in its box, the score's text begins here: all of it inside
+        // the box, a gap after the end of the name's box.
+        const int32_t textLeft =
+            score.GetPosition().x + score.GetWidth() - font->GetStringWidth(score.GetText(), 24) - 1;
+        EXPECT_GE(textLeft, score.GetPosition().x);
+        EXPECT_LE(name.GetPosition().x + name.GetWidth() + 4, textLeft);
+    }
+    g_nDefaultFontID = savedDefault;
+    RemoveFont(id);
+    UnregisterFontFilter("*");
 }
 
 } // namespace
