@@ -241,14 +241,13 @@ TEST_F(CDriftfallAppTest, AMissingDialogPictureEndsTheGameWithOneReport)
     } cases[] = {{"okbtn.tga", 0}, {"commondialog.tga", 0}, {"okbtn.tga", 1}};
     int n = 0;
     for (const auto& c : cases) {
-        // A copy of the run folder without the picture.
+        // A copy of the run folder without the picture: links to what the game only
+        // reads, never to the player's settings or scores.
         const fs::path install = m_folder / ("Inst" + std::to_string(n++));
         fs::create_directories(install / "RES");
         const fs::path out = gametest::RunFolder();
-        for (const fs::directory_entry& e : fs::directory_iterator(out)) {
-            if (e.path().filename() != "RES")
-                fs::create_symlink(e.path(), install / e.path().filename());
-        }
+        for (const char* name : {"CONFIG", "startup.lua"})
+            fs::create_symlink(out / name, install / name);
         for (const fs::directory_entry& e : fs::directory_iterator(out / "RES")) {
             if (e.path().filename() != c.missing)
                 fs::create_symlink(e.path(), install / "RES" / e.path().filename());
