@@ -1,9 +1,9 @@
 // Whole games played headless on the shipped rules: a Classic level won by its
 // linked end balls into level 2, a Puzzle level solved by a click list, a Tactics
 // meter win and a blocked Tactics field, a Classic game over, and the greedy bot
-// playing levels 1 to 3 of each mode twice with the same digest (once without the
-// driver's log).  The driver
-// checks every tick: no NaN, balls inside the walls, the removal queue drains.
+// playing levels 1 to 3 of each mode three times with the same digest (once without
+// the driver's log, once without the physics' broad phase).  The driver checks every
+// tick: no NaN, balls inside the walls, the removal queue drains.
 #include "game/app/CDriftfallApp.h"
 #include "game/rooms/CGameRoom.h"
 #include "tests/support/FileTestSupport.h"
@@ -176,16 +176,18 @@ TEST(Playthrough, TacticsBlockedFieldIsLost)
     EXPECT_EQ(d->Failure(), "");
 }
 
-// The bot plays levels 1 to 3 of a mode, each from its start; twice, the same.  The
-// second run keeps no log, which must not change the game.
+// The bot plays levels 1 to 3 of a mode, each from its start; three times, the same.
+// The second run keeps no log and the third tests every pair of balls in the physics
+// (no broad phase), neither of which may change the game.
 class BotReplay : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
 {
-    uint64_t digests[2] = {0, 0};
-    std::string results[2];
-    for (int run = 0; run < 2; run++) {
-        std::unique_ptr<PlayDriver> d = Begin(GetParam(), 21, "", run == 0);
+    uint64_t digests[3] = {0, 0, 0};
+    std::string results[3];
+    for (int run = 0; run < 3; run++) {
+        std::unique_ptr<PlayDriver> d = Begin(GetParam(), 21, "", run != 1);
+        d->Room()->GetPhysics().m_bBroadPhase = run == 2 ? 0 : 1;
         for (int32_t level = 1; level <= 3; level++) {
             d->BeginLevel(level);
             const LevelResult r = d->PlayLevel(kFiveMinutes);
@@ -198,8 +200,10 @@ TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
         EXPECT_EQ(d->BotClicks().empty(), run == 1);
         digests[run] = d->Digest();
     }
-    EXPECT_EQ(results[0], results[1]);
-    EXPECT_EQ(digests[0], digests[1]) << results[0];
+    for (int run = 1; run < 3; run++) {
+        EXPECT_EQ(results[0], results[run]) << "run " << run;
+        EXPECT_EQ(digests[0], digests[run]) << "run " << run << ": " << results[0];
+    }
     // Also compared across builds: the normal and the sanitizer build play the same game.
     RecordProperty("digest", std::to_string(digests[0]));
     RecordProperty("results", results[0]);
