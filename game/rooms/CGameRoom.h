@@ -75,7 +75,7 @@ enum {
 const int32_t DRIFT_DROP_RETRIES = 100;
 // Tactics drops stop at this many balls on the field (those being removed not
 // counted): far above any field of ordinary play, it only bounds a runaway field.
-const int32_t DRIFT_TACTICS_SAFETY_BALLS = 1000;
+const int32_t DRIFT_TACTICS_SAFETY_BALLS = 1500;
 // Draining ends this long after its start even when balls stay wedged in the field.
 const uint32_t DRIFT_DRAIN_TIMEOUT_MS = 20000;
 

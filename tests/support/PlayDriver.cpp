@@ -568,7 +568,11 @@ void PlayDriver::Record()
     FoldValue(h, r.balls);
     FoldValue(h, r.queued);
     FoldValue(h, r.score);
-    FoldValue(h, r.meter);
+    // While a cascade runs the meter blinks full and empty on a phase counter the whole
+    // program shares, so its value then depends on the cascades played before in the
+    // process, not on this game; it is left out.
+    if (r.state != DRIFT_PLAY_CASCADE)
+        FoldValue(h, r.meter);
     for (CxListNode<ColoredBall*>* n = room->GetBalls().GetHead(); n; n = n->m_pNext) {
         const ColoredBall* b = n->m_Data;
         if (!b)

@@ -51,8 +51,8 @@ TEST(Playthrough, ClassicLevelWonByLinkedEndBallsLeadsIntoLevel2)
 TEST(Playthrough, ClassicGameOverWhenTheFieldFills)
 {
     std::unique_ptr<PlayDriver> d = Begin(0, 3);
-    // A slow player: a group every twenty seconds scores, but the field fills.
-    const LevelResult r = d->PlayLevel(kFiveMinutes, true, 500);
+    // A slow player: a group every thirty seconds scores, but the field fills.
+    const LevelResult r = d->PlayLevel(kFiveMinutes, true, 750);
     ASSERT_EQ(r.outcome, playtest::LEVEL_LOST) << d->Failure();
     ASSERT_FALSE(d->Dialogs().empty());
     EXPECT_EQ(d->Dialogs().back().kind, playtest::DLG_GAME_OVER);
@@ -121,7 +121,8 @@ struct PuzzleClick {
 
 TEST(Playthrough, PuzzleLevelSolvedByAClickList)
 {
-    // Groups that take the frozen pairs under the end ball with them.
+    // The first group takes the frozen green ball under the end ball with it; the
+    // others are clicked as the freed end ball rolls down.
     static const PuzzleClick kClicks[] = {{170, 2}, {200, 1}, {220, 0}};
     std::unique_ptr<PlayDriver> d = Begin(1, 11);
     for (const PuzzleClick& c : kClicks) {

@@ -1,4 +1,5 @@
-// The tuning tables of the shipped levels (disabled: minutes of play).
+// Level 1 of every mode takes a quick player at least ten clicks, and the tuning
+// tables of the shipped levels (disabled: minutes of play).
 // EveryShippedLevel: for every level of every mode the greedy bot plays it from its
 // start and a player who never clicks sits through it; a level holds when the bot
 // wins, not at its first tick, and the idle player loses within five minutes.
@@ -9,8 +10,10 @@
 // Run them with
 //   test_game_playthrough --gtest_also_run_disabled_tests --gtest_filter='*Tuning*'
 // KIV_TUNE_MODES ("0,2") and KIV_TUNE_LEVELS ("1-3") narrow them down; the rules come
-// from the source tree's data/CONFIG, so edits there need no rebuild.
+// from the source tree's data/CONFIG, so edits there need no rebuild (KIV_TUNE_CONFIG:
+// another folder of rules and structure files).
 #include "game/app/CDriftfallApp.h"
+#include "game/data/GameRules.h"
 #include "game/rooms/CGameRoom.h"
 #include "tests/support/PlayDriver.h"
 
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using playtest::LevelResult;
 using playtest::PlayDriver;
@@ -59,6 +63,8 @@ std::unique_ptr<PlayDriver> StartMode(int32_t mode, bool keepHistory)
     o.mode = mode;
     o.seed = kSeed;
     o.keepHistory = keepHistory;
+    if (const char* config = std::getenv("KIV_TUNE_CONFIG"))
+        o.configDir = config;
     std::unique_ptr<PlayDriver> d(new PlayDriver(o));
     if (!d->Start()) {
         ADD_FAILURE() << GetGameModeName(mode) << ": " << d->Failure();
@@ -165,5 +171,43 @@ TEST(Tuning, DISABLED_BotTable)
         std::printf("%-8s most balls on the field: %d\n", GetGameModeName(mode), mostBalls);
     }
 }
+
+// Level 1 is not over at once.  From the first games of the bot table: two groups as
+// big as the biggest of the start field, left to settle for ten seconds of play,
+// cannot fill the meter, and the bot at a quick human's rate (a click at most every 5
+// ticks) wins each game with at least ten clicks on average.
+class LevelOne : public testing::TestWithParam<int32_t> {};
+
+TEST_P(LevelOne, TakesAQuickPlayerAtLeastTenClicks)
+{
+    const int kGames = 4;
+    const std::unique_ptr<PlayDriver> d = StartMode(GetParam(), false);
+    ASSERT_TRUE(d);
+    CGameRoom* room = d->Room();
+    for (int k = 0; k < kGames; k++) {
+        d->Reseed(kSeed + static_cast<uint32_t>(1000 + k));
+        d->BeginLevel(1);
+        ASSERT_TRUE(d->StepUntil([](PlayDriver& p) { return p.State() == DRIFT_PLAY_PLAYING; }, 500));
+        d->Step(10 * 25);
+        const std::vector<std::vector<ColoredBall*>> groups = d->Clusters();
+        const size_t biggest = groups.empty() ? 0 : groups.front().size();
+        const int32_t points = room->GetPointsTable()[std::min<size_t>(biggest, DRIFT_SCORE_LENGTHS - 1)];
+        EXPECT_LT(2 * points, room->GetMeter().GetMax()) << "game " << k << ": a group of " << biggest;
+    }
+    int clicks = 0;
+    for (int k = 0; k < kGames; k++) {
+        d->Reseed(kSeed + static_cast<uint32_t>(1000 + k));
+        d->BeginLevel(1);
+        const LevelResult r = d->PlayLevel(kBotLimit);
+        EXPECT_EQ(r.outcome, playtest::LEVEL_WON) << "game " << k;
+        clicks += r.clicks;
+        d->ForgetHistory();
+    }
+    EXPECT_GE(clicks, 10 * kGames);
+    EXPECT_EQ(d->Failure(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, LevelOne, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<int32_t>& i) { return GetGameModeName(i.param); });
 
 } // namespace
