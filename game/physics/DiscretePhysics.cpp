@@ -19,6 +19,17 @@ const float kSettledSpeed = 1.6f; // below it a body counts as settled
 const float kNoSupport = -999.0f;
 const float kContactGravity = 0.7f;
 
+// The broad phase.  A sphere's candidates come from a box around it that spans, past
+// the contact reach, kMostDrift (no body has moved farther from its grid cell: the
+// grid is built again before a sphere's test when one has), kRegatherSlack (the
+// sphere is followed, and its candidates gathered again once it has moved farther)
+// and kGridSlack for rounding.  The box is the same size for every sphere of a size.
+// A box beyond kFarReach tests every pair.
+const float kMostDrift = 4.0f;
+const float kRegatherSlack = 2.0f;
+const float kGridSlack = 1.0f;
+const float kFarReach = 1.0e5f;
+
 bool Within(float v, float limit) { return v > -limit && v < limit; }
 
 // Restitution first, then the dead zone: x - k above k, x * f within it, x + k below -k.
@@ -309,7 +320,9 @@ DiscretePhysics::DiscretePhysics()
       m_bHigherYields(1),
       m_bBoxTest(1),
       m_bOneSided(1),
-      m_bMassImpulse(1)
+      m_bMassImpulse(1),
+      m_bBroadPhase(1),
+      m_fDrift(0.0f)
 {
     SetPhase(g_PlayPhysics);
 }
@@ -362,49 +375,125 @@ void DiscretePhysics::Step(float fTimeScale, int32_t nSubSteps)
 {
     if (fTimeScale == 0.0f)
         return;
+    m_Bodies.clear();
+    if (m_bBroadPhase) {
+        for (CxListNode<SphereBody*>* n = m_Spheres.GetHead(); n; n = n->m_pNext)
+            m_Bodies.push_back(n->m_Data);
+    }
     for (int32_t i = 0; i < nSubSteps; i++) {
         const float dt = fTimeScale / static_cast<float>(nSubSteps);
-        for (CxListNode<SphereBody*>* n = m_Spheres.GetHead(); n; n = n->m_pNext) {
-            if (n->m_Data->IsSimulated())
-                TestContacts(*n->m_Data);
+        if (m_bBroadPhase) {
+            BuildGrid();
+            for (size_t k = 0; k < m_Bodies.size(); k++) {
+                if (m_Bodies[k]->IsSimulated())
+                    TestContacts(*m_Bodies[k], static_cast<int32_t>(k));
+            }
+        } else {
+            for (CxListNode<SphereBody*>* n = m_Spheres.GetHead(); n; n = n->m_pNext) {
+                if (n->m_Data->IsSimulated())
+                    TestContacts(*n->m_Data, -1);
+            }
         }
         Integrate(dt);
     }
 }
 
-void DiscretePhysics::TestContacts(SphereBody& s)
+void DiscretePhysics::Support::Offer(const CxVector& normal)
 {
-    // The highest contact normal on each side; a body rests only with support
-    // below it on both sides.
-    float left = kNoSupport, right = kNoSupport;
+    float& side = normal.x < 0.0f ? left : right;
+    side = std::max(side, normal.y);
+}
+
+void DiscretePhysics::TestContacts(SphereBody& s, int32_t self)
+{
+    if (self >= 0 && !(m_fDrift <= kMostDrift))
+        BuildGrid();
+    Support support{kNoSupport, kNoSupport};
     CxVector normal;
-    auto offerSupport = [&](const CxVector& nrm) {
-        float& side = nrm.x < 0.0f ? left : right;
-        side = std::max(side, nrm.y);
-    };
     for (CxListNode<RigidLineBody*>* n = m_Lines.GetHead(); n; n = n->m_pNext) {
         if (!CollideLine(*this, s, *n->m_Data, normal))
             continue;
         s.flags |= SPHERE_TOUCHING;
         if (m_bResting)
-            offerSupport(normal);
+            support.Offer(normal);
     }
-    for (CxListNode<SphereBody*>* n = m_Spheres.GetHead(); n; n = n->m_pNext) {
-        SphereBody& t = *n->m_Data;
-        if (&t == &s || !CollideSpheres(*this, s, t, normal))
-            continue;
-        s.flags |= SPHERE_TOUCHING;
-        if (m_bResting && IsSettled(t))
-            offerSupport(normal);
+    if (self >= 0) {
+        TestNearSpheres(s, self, support);
+    } else {
+        for (CxListNode<SphereBody*>* n = m_Spheres.GetHead(); n; n = n->m_pNext)
+            TouchSphere(s, *n->m_Data, support);
     }
     if (!m_bResting)
         return;
     s.flags &= ~SPHERE_RESTING;
-    if (left != 0.0f && right != 0.0f && Within(s.vx, kRestSpeed) && Within(s.vy, kRestSpeed) && left + right > 0.0f) {
+    if (support.left != 0.0f && support.right != 0.0f && Within(s.vx, kRestSpeed) && Within(s.vy, kRestSpeed) &&
+        support.left + support.right > 0.0f) {
         s.flags |= SPHERE_RESTING;
         s.vx = 0.0f;
         s.vy = 0.0f;
     }
+}
+
+bool DiscretePhysics::TouchSphere(SphereBody& s, SphereBody& t, Support& support)
+{
+    CxVector normal;
+    if (&t == &s || !CollideSpheres(*this, s, t, normal))
+        return false;
+    s.flags |= SPHERE_TOUCHING;
+    if (m_bResting && IsSettled(t))
+        support.Offer(normal);
+    return true;
+}
+
+void DiscretePhysics::TestNearSpheres(SphereBody& s, int32_t self, Support& support)
+{
+    // Every index below next has been tested against s.  Only s and the body it
+    // touches move in a test, so the bodies not yet tested stay within kMostDrift of
+    // their cells; s itself is followed, and its candidates gathered again once it
+    // strays.
+    const int32_t count = m_Grid.Size();
+    const float reach = s.radius + m_Grid.GridRadius() + kContactMargin + kMostDrift + kRegatherSlack + kGridSlack;
+    int32_t next = 0;
+    bool again = true;
+    while (again) {
+        again = false;
+        const float ax = s.x, ay = s.y;
+        if (!SphereGrid::Placeable(ax, ay) || !(reach <= kFarReach)) {
+            for (; next < count; next++) {
+                if (TouchSphere(s, *m_Bodies[static_cast<size_t>(next)], support))
+                    NoteDrift(m_Grid.At(next));
+            }
+            break;
+        }
+        const int32_t found = m_Grid.Gather(ax - reach, ay - reach, ax + reach, ay + reach, m_Near.data());
+        for (int32_t f = 0; f < found; f++) {
+            const SphereGrid::Found& e = m_Near[static_cast<size_t>(f)];
+            if (e.index < next)
+                continue;
+            next = e.index + 1;
+            if (!TouchSphere(s, *m_Bodies[static_cast<size_t>(e.index)], support))
+                continue;
+            NoteDrift(e);
+            if (!(std::max(std::fabs(s.x - ax), std::fabs(s.y - ay)) <= kRegatherSlack)) {
+                again = true;
+                break;
+            }
+        }
+    }
+    NoteDrift(m_Grid.At(self));
+}
+
+void DiscretePhysics::BuildGrid()
+{
+    m_Grid.Build(m_Bodies);
+    if (m_Near.size() < m_Bodies.size())
+        m_Near.resize(m_Bodies.size());
+    m_fDrift = 0.0f;
+}
+
+void DiscretePhysics::NoteDrift(const SphereGrid::Found& f)
+{
+    m_fDrift = std::max(m_fDrift, m_Grid.Drift(f, *m_Bodies[static_cast<size_t>(f.index)]));
 }
 
 void DiscretePhysics::Integrate(float dt)

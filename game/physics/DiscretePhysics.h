@@ -1,13 +1,16 @@
 // DiscretePhysics: the playfield's simulation of circular bodies among fixed edges.
 // The world is plain data (two borrowed body lists and the contact constants); the
 // collision steps are free functions over it, so a test steps bodies without sprites.
+// A grid (SphereGrid) keeps sphere pairs that cannot touch from the pair tests.
 #pragma once
 #include "foundation/CxLinkedList.h"
 #include "foundation/CxVector.h"
 #include "game/physics/RigidLineBody.h"
 #include "game/physics/SphereBody.h"
+#include "game/physics/SphereGrid.h"
 
 #include <cstdint>
+#include <vector>
 
 // The contact constants that change with the phase of play.
 struct ST_PHYSICS_PHASE {
@@ -61,11 +64,34 @@ public:
     int m_bBoxTest;      // edges out of reach by their bounding box are skipped
     int m_bOneSided;     // an edge answers only a body moving into it
     int m_bMassImpulse;  // sphere pairs exchange momentum by mass
+    // Sphere pairs that cannot touch are skipped by a grid; 0 tests every pair.  The
+    // pairs that are tested come in the same order, so the results are the same bits.
+    int m_bBroadPhase;
 
 private:
-    // Tests one sphere against every edge and sphere, then its resting state.
-    void TestContacts(SphereBody& s);
+    // The highest contact normal on each side; a body rests only with support below
+    // it on both sides.
+    struct Support {
+        float left, right;
+        void Offer(const CxVector& normal);
+    };
+    // Tests one sphere (index self of the step's bodies, or -1 without the broad
+    // phase) against every edge and sphere, then its resting state.
+    void TestContacts(SphereBody& s, int32_t self);
+    // The sphere against the spheres the grid finds near it, in list order.
+    void TestNearSpheres(SphereBody& s, int32_t self, Support& support);
+    // One pair: a contact sets s touching and, when t is settled, offers support.
+    bool TouchSphere(SphereBody& s, SphereBody& t, Support& support);
+    // The grid from the centres now.
+    void BuildGrid();
+    // A body moved: the drift bound takes its distance from its place in the grid.
+    void NoteDrift(const SphereGrid::Found& f);
     void Integrate(float dt);
+
+    SphereGrid m_Grid;
+    std::vector<SphereBody*> m_Bodies;     // the sphere list of this step, by index
+    std::vector<SphereGrid::Found> m_Near; // the candidates of one sphere (room for every body)
+    float m_fDrift;                        // the farthest a body has moved from its grid cell
 };
 
 // Contact tests.  Each returns 1 within 0.5 pixel of touching and gives the unit

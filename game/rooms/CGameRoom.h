@@ -70,6 +70,9 @@ enum {
 
 // A drop that finds no room is retried this often, each time 50 pixels lower.
 const int32_t DRIFT_DROP_RETRIES = 100;
+// Tactics drops stop at this many balls on the field (those being removed not
+// counted): far above any field of ordinary play, it only bounds a runaway field.
+const int32_t DRIFT_TACTICS_SAFETY_BALLS = 1500;
 // Draining ends this long after its start even when balls stay wedged in the field.
 const uint32_t DRIFT_DRAIN_TIMEOUT_MS = 20000;
 
@@ -121,10 +124,11 @@ public:
     void AddEndBalls(int32_t n);
     ColoredBall* AddEarthquakeBall();
     ColoredBall* AddColorRemoveBall();
-    // 1 when all n balls were placed in the band ending at h.  In Tactics, where a
-    // full field does not end the level, only as many as keep the field within
-    // MaxPlayingBalls (when that is above 0) are dropped.
+    // 1 when all n balls were placed in the band ending at h.  In Tactics only as
+    // many as keep the field within DRIFT_TACTICS_SAFETY_BALLS are dropped.
     int32_t DropBalls(int32_t n, float h);
+    // The balls on the field that are not being removed.
+    int32_t CountLiveBalls() const;
     // Returns the end balls placed.
     int32_t LoadFrozenBalls();
     void BreakBall(ColoredBall* pBall);

@@ -93,14 +93,20 @@ ColoredBall* CGameRoom::AddColorRemoveBall()
     return ball;
 }
 
+int32_t CGameRoom::CountLiveBalls() const
+{
+    int32_t n = 0;
+    for (const CxListNode<ColoredBall*>* b = m_Balls.GetHead(); b; b = b->m_pNext)
+        n += b->m_Data->IsBeingRemoved() ? 0 : 1;
+    return n;
+}
+
 int32_t CGameRoom::DropBalls(int32_t n, float h)
 {
-    // Without this bound a quick player's Tactics field grows for ever, stacked high
-    // above the top, and each physics step (quadratic in the balls) with it.
-    if (g_nGameMode == 2 && g_Rules.nMaxPlayingBalls > 0) {
-        const int32_t room = g_Rules.nMaxPlayingBalls - static_cast<int32_t>(m_Balls.GetCount());
-        n = std::min(n, std::max(room, 0));
-    }
+    // A full field does not end a Tactics level, and small groups bring more balls
+    // than they take, so nothing else bounds its field.
+    if (g_nGameMode == 2)
+        n = std::min(n, std::max(DRIFT_TACTICS_SAFETY_BALLS - CountLiveBalls(), 0));
     const float w = m_Playfield.right - m_Playfield.left - kDropMargin;
     const float band = 1600.0f / w * static_cast<float>(n) * 3.0f;
     const float limit = m_Playfield.top + 10.0f + static_cast<float>(2 * n);

@@ -118,6 +118,9 @@ void CGameRoom::RemoveCluster(CBallGroup* pGroup)
 {
     const int32_t n = pGroup->GetCount();
     int32_t points = TableEntry(m_anPoints, n);
+    // The group is marked before the drop, so the drop's safety limit does not count it.
+    for (CxListNode<ColoredBall*>* b = pGroup->GetHead(); b; b = b->m_pNext)
+        b->m_Data->SetBallFlags(b->m_Data->GetBallFlags() | BALL_REMOVING);
     if (g_nGameMode == 2) {
         DropBalls(TableEntry(m_anDropSchedule, n), -50.0f);
         m_ScheduleTimer.Start(kScheduleMs);
@@ -125,8 +128,6 @@ void CGameRoom::RemoveCluster(CBallGroup* pGroup)
     const bool draining = m_nPlayState == DRIFT_PLAY_DRAINING;
     if (draining)
         points *= 2;
-    for (CxListNode<ColoredBall*>* b = pGroup->GetHead(); b; b = b->m_pNext)
-        b->m_Data->SetBallFlags(b->m_Data->GetBallFlags() | BALL_REMOVING);
     m_Meter.SetValue(m_Meter.GetValue() + points);
     m_Score.SetValue(m_Score.GetValue() + points);
     m_nLevelPoints += points;

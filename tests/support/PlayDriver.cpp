@@ -431,10 +431,15 @@ LevelResult PlayDriver::PlayLevel(int64_t limit, bool bClick, int clickEvery)
     const int64_t start = m_nTick;
     int64_t lastClick = -clickEvery;
     while (m_nTick - start < limit && m_pApp && !m_pApp->IsQuitting()) {
-        if (bClick && m_nTick - lastClick >= clickEvery && BotMove())
+        const bool playing = State() == DRIFT_PLAY_PLAYING;
+        if (bClick && m_nTick - lastClick >= clickEvery && BotMove()) {
             lastClick = m_nTick;
+            result.clicks += playing ? 1 : 0;
+        }
         Step();
         CGameRoom* room = Room();
+        if (room)
+            result.mostBalls = std::max(result.mostBalls, room->CountLiveBalls());
         if (result.firstWinTick < 0 && room && room->GetPlayState() == DRIFT_PLAY_END_SEQUENCE && room->IsWon())
             result.firstWinTick = room->GetPlayTicks();
         for (size_t i = dialogsBefore; i < m_dialogs.size(); i++) {
@@ -578,7 +583,11 @@ void PlayDriver::Record()
     FoldValue(h, r.balls);
     FoldValue(h, r.queued);
     FoldValue(h, r.score);
-    FoldValue(h, r.meter);
+    // While a cascade runs the meter blinks full and empty on a phase counter the whole
+    // program shares, so its value then depends on the cascades played before in the
+    // process, not on this game; it is left out.
+    if (r.state != DRIFT_PLAY_CASCADE)
+        FoldValue(h, r.meter);
     for (CxListNode<ColoredBall*>* n = room->GetBalls().GetHead(); n; n = n->m_pNext) {
         const ColoredBall* b = n->m_Data;
         if (!b)

@@ -79,6 +79,8 @@ struct LevelResult {
     int64_t ticks;        // driver ticks from the call to the end
     int32_t firstWinTick; // playing ticks when a won end sequence began (-1: none)
     int32_t score;
+    int32_t clicks = 0;    // the bot's clicks in play (draining not counted)
+    int32_t mostBalls = 0; // the most balls on the field at once, those being removed not counted
 };
 
 class PlayDriver {

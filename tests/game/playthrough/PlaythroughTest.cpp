@@ -1,9 +1,9 @@
 // Whole games played headless on the shipped rules: a Classic level won by its
 // linked end balls into level 2, a Puzzle level solved by a click list, a Tactics
 // meter win and a blocked Tactics field, a Classic game over, and the greedy bot
-// playing levels 1 to 3 of each mode twice with the same digest (once without the
-// driver's log).  The driver
-// checks every tick: no NaN, balls inside the walls, the removal queue drains.
+// playing levels 1 to 3 of each mode three times with the same digest (once without
+// the driver's log, once without the physics' broad phase).  The driver checks every
+// tick: no NaN, balls inside the walls, the removal queue drains.
 #include "game/app/CDriftfallApp.h"
 #include "game/rooms/CGameRoom.h"
 #include "tests/support/FileTestSupport.h"
@@ -51,8 +51,8 @@ TEST(Playthrough, ClassicLevelWonByLinkedEndBallsLeadsIntoLevel2)
 TEST(Playthrough, ClassicGameOverWhenTheFieldFills)
 {
     std::unique_ptr<PlayDriver> d = Begin(0, 3);
-    // A slow player: a group every twenty seconds scores, but the field fills.
-    const LevelResult r = d->PlayLevel(kFiveMinutes, true, 500);
+    // A slow player: a group every thirty seconds scores, but the field fills.
+    const LevelResult r = d->PlayLevel(kFiveMinutes, true, 750);
     ASSERT_EQ(r.outcome, playtest::LEVEL_LOST) << d->Failure();
     ASSERT_FALSE(d->Dialogs().empty());
     EXPECT_EQ(d->Dialogs().back().kind, playtest::DLG_GAME_OVER);
@@ -121,7 +121,8 @@ struct PuzzleClick {
 
 TEST(Playthrough, PuzzleLevelSolvedByAClickList)
 {
-    // Groups that take the frozen pairs under the end ball with them.
+    // The first group takes the frozen green ball under the end ball with it; the
+    // others are clicked as the freed end ball rolls down.
     static const PuzzleClick kClicks[] = {{170, 2}, {200, 1}, {220, 0}};
     std::unique_ptr<PlayDriver> d = Begin(1, 11);
     for (const PuzzleClick& c : kClicks) {
@@ -176,16 +177,18 @@ TEST(Playthrough, TacticsBlockedFieldIsLost)
     EXPECT_EQ(d->Failure(), "");
 }
 
-// The bot plays levels 1 to 3 of a mode, each from its start; twice, the same.  The
-// second run keeps no log, which must not change the game.
+// The bot plays levels 1 to 3 of a mode, each from its start; three times, the same.
+// The second run keeps no log and the third tests every pair of balls in the physics
+// (no broad phase), neither of which may change the game.
 class BotReplay : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
 {
-    uint64_t digests[2] = {0, 0};
-    std::string results[2];
-    for (int run = 0; run < 2; run++) {
-        std::unique_ptr<PlayDriver> d = Begin(GetParam(), 21, "", run == 0);
+    uint64_t digests[3] = {0, 0, 0};
+    std::string results[3];
+    for (int run = 0; run < 3; run++) {
+        std::unique_ptr<PlayDriver> d = Begin(GetParam(), 21, "", run != 1);
+        d->Room()->GetPhysics().m_bBroadPhase = run == 2 ? 0 : 1;
         for (int32_t level = 1; level <= 3; level++) {
             d->BeginLevel(level);
             const LevelResult r = d->PlayLevel(kFiveMinutes);
@@ -198,8 +201,10 @@ TEST_P(BotReplay, LevelsOneToThreeReplayBitForBit)
         EXPECT_EQ(d->BotClicks().empty(), run == 1);
         digests[run] = d->Digest();
     }
-    EXPECT_EQ(results[0], results[1]);
-    EXPECT_EQ(digests[0], digests[1]) << results[0];
+    for (int run = 1; run < 3; run++) {
+        EXPECT_EQ(results[0], results[run]) << "run " << run;
+        EXPECT_EQ(digests[0], digests[run]) << "run " << run << ": " << results[0];
+    }
     // Also compared across builds: the normal and the sanitizer build play the same game.
     RecordProperty("digest", std::to_string(digests[0]));
     RecordProperty("results", results[0]);

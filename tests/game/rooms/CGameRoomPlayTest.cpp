@@ -40,6 +40,17 @@ protected:
             sizes.push_back(n->m_Data->GetCount());
         return sizes;
     }
+    // A Tactics level in play whose drop schedule gives six balls for a group of three.
+    void StartTacticsLevel()
+    {
+        kivtest::WriteBytes(m_folder / "Tactics.ini",
+                            "[Defaults]\nBallDropSchedule=0\n[BallDropSchedule0]\nLength3=6\n");
+        ASSERT_EQ(m_room->GetRulesReader().Open((m_folder / "Tactics.ini").c_str()), 0);
+        g_nGameMode = 2;
+        m_room->StartLevel(1);
+        m_room->SetPlayState(DRIFT_PLAY_PLAYING);
+        ASSERT_EQ(m_room->GetDropSchedule()[3], 6);
+    }
 };
 
 // Three whites in a row (touching), one far white, and a blue beside them.
@@ -325,31 +336,64 @@ TEST_F(RoomPlayTest, DropsRumbleAndMeterLimits)
     EXPECT_EQ(m_room->GetPlayState(), DRIFT_PLAY_PLAYING);
 }
 
-// A Tactics field takes dropped balls only up to MaxPlayingBalls (a full field does
-// not end its level, so nothing else would bound it); other modes and a maximum of
-// 0 drop them all.
-TEST_F(RoomPlayTest, ATacticsFieldTakesNoBallsBeyondTheMaximum)
+// Tactics drops what the schedule says, whatever MaxPlayingBalls is: small groups
+// bring more than they take.  A click of three with a schedule of six grows the field.
+TEST_F(RoomPlayTest, ATacticsClickDropsItsWholeSchedule)
 {
+    g_Rules.nMaxPlayingBalls = 5;
+    StartTacticsLevel();
+    std::vector<ColoredBall*> balls;
+    for (const BallPlace& p : kRow)
+        balls.push_back(Put(p));
+    Click(balls[0]);
+    EXPECT_EQ(GroupSizes(), std::vector<int>{3});
+    EXPECT_EQ(m_room->CountLiveBalls(), 5 - 3 + 6);
+    for (int i = 0; i < 3; i++)
+        m_room->BreakQueuedBalls();
+    EXPECT_EQ(m_room->GetBalls().GetCount(), 8) << "two balls more than before the click";
+}
+
+// Only a safety limit far above ordinary play bounds a Tactics field; it counts the
+// balls that are not being removed, the clicked group among those that are.
+TEST_F(RoomPlayTest, TheTacticsSafetyLimitCountsOnlyBallsNotBeingRemoved)
+{
+    const int32_t limit = DRIFT_TACTICS_SAFETY_BALLS;
     struct Case {
         const char* what;
-        int32_t mode, maximum, before, drop, after;
+        int32_t mode, live, removing, drop, after;
     } cases[] = {
-        {"Tactics, room for two", 2, 5, 3, 4, 5},
-        {"Tactics, full", 2, 5, 5, 4, 5},
-        {"Tactics, already beyond it", 2, 5, 7, 4, 7},
-        {"Tactics, no maximum", 2, 0, 3, 4, 7},
-        {"Classic", 0, 5, 3, 4, 7},
+        {"Tactics, room for two", 2, limit - 2, 0, 6, limit},
+        {"Tactics, removed balls leave room", 2, limit - 4, 10, 6, limit},
+        {"Tactics, at the limit", 2, limit, 0, 6, limit},
+        {"Tactics, well below it", 2, 100, 0, 6, 106},
+        {"Classic, no limit", 0, limit, 0, 4, limit + 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_room->ResetLevel();
         g_nGameMode = c.mode;
-        g_Rules.nMaxPlayingBalls = c.maximum;
-        for (int i = 0; i < c.before; i++)
-            Put({BALL_WHITE, 240.0f + 60.0f * static_cast<float>(i), 500, 0, 0});
-        EXPECT_EQ(m_room->DropBalls(c.drop, 300.0f), 1);
-        EXPECT_EQ(static_cast<int32_t>(m_room->GetBalls().GetCount()), c.after);
+        // Balls piled out of the drop band (nothing steps them).
+        for (int i = 0; i < c.live + c.removing; i++) {
+            ColoredBall* b = Put({BALL_WHITE, 300.0f + static_cast<float>(i % 8) * 40.0f, 400, 0, 0});
+            if (i < c.removing)
+                b->SetBallFlags(b->GetBallFlags() | BALL_REMOVING);
+        }
+        EXPECT_EQ(m_room->DropBalls(c.drop, -50.0f), 1);
+        EXPECT_EQ(m_room->CountLiveBalls(), c.after);
+        EXPECT_EQ(static_cast<int32_t>(m_room->GetBalls().GetCount()), c.after + c.removing);
     }
+
+    // A click of three at the limit: the group no longer counts, so three of its six come.
+    StartTacticsLevel();
+    std::vector<ColoredBall*> row;
+    for (const BallPlace& p : kRow)
+        row.push_back(Put(p));
+    for (int i = static_cast<int>(row.size()); i < limit; i++)
+        Put({BALL_BLUE, 650, 100, 0, 0});
+    Click(row[0]);
+    EXPECT_EQ(GroupSizes(), std::vector<int>{3});
+    EXPECT_EQ(m_room->CountLiveBalls(), limit);
+    EXPECT_EQ(static_cast<int32_t>(m_room->GetBalls().GetCount()), limit + 3);
 }
 
 TEST_F(RoomPlayTest, EarthquakeLiftsFreeBallsOnly)

@@ -12,6 +12,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,7 @@ TEST_P(Soak, BotPlaysForTheWholeRunWithoutBreakingOrGrowing)
     const auto started = std::chrono::steady_clock::now();
 
     int64_t games = 1, levels = 0, levelsThisGame = 0;
+    int32_t mostBalls = 0;
     Memory settled;
     while (d.Tick() < ticks) {
         // Ticks up to the settling mark first, so the memory is read there.
@@ -95,6 +97,7 @@ TEST_P(Soak, BotPlaysForTheWholeRunWithoutBreakingOrGrowing)
         const bool click = levelsThisGame < kLevelsPerGame;
         const LevelResult r = d.PlayLevel(mark - d.Tick(), click);
         ASSERT_EQ(d.Failure(), "") << "mode " << o.mode << " game " << games;
+        mostBalls = std::max(mostBalls, r.mostBalls);
         if (r.outcome == playtest::LEVEL_WON) {
             levels++;
             levelsThisGame++;
@@ -114,14 +117,15 @@ TEST_P(Soak, BotPlaysForTheWholeRunWithoutBreakingOrGrowing)
     }
     const Memory end = ReadMemory();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("soak mode %d: %lld ticks, %lld games, %lld levels won, %.3f ms per tick; RSS %lld kB at tick %lld, "
-                "%lld kB at the end (%+lld kB); live heap %lld kB at tick %lld, %lld kB at the end (%+lld kB)\n",
-                o.mode, static_cast<long long>(d.Tick()), static_cast<long long>(games), static_cast<long long>(levels),
-                1000.0 * seconds / static_cast<double>(d.Tick()), static_cast<long long>(settled.residentKb),
-                static_cast<long long>(kSettleTicks), static_cast<long long>(end.residentKb),
-                static_cast<long long>(end.residentKb - settled.residentKb), static_cast<long long>(settled.heapKb),
-                static_cast<long long>(kSettleTicks), static_cast<long long>(end.heapKb),
-                static_cast<long long>(end.heapKb - settled.heapKb));
+    std::printf(
+        "soak mode %d: %lld ticks, %lld games, %lld levels won, %d balls at most, %.3f ms per tick; RSS %lld kB "
+        "at tick %lld, %lld kB at the end (%+lld kB); live heap %lld kB at tick %lld, %lld kB at the end (%+lld kB)\n",
+        o.mode, static_cast<long long>(d.Tick()), static_cast<long long>(games), static_cast<long long>(levels),
+        mostBalls, 1000.0 * seconds / static_cast<double>(d.Tick()), static_cast<long long>(settled.residentKb),
+        static_cast<long long>(kSettleTicks), static_cast<long long>(end.residentKb),
+        static_cast<long long>(end.residentKb - settled.residentKb), static_cast<long long>(settled.heapKb),
+        static_cast<long long>(kSettleTicks), static_cast<long long>(end.heapKb),
+        static_cast<long long>(end.heapKb - settled.heapKb));
     EXPECT_EQ(d.Failure(), "");
     ASSERT_GT(settled.residentKb, 0) << "the run ended before tick " << kSettleTicks;
     ASSERT_GT(settled.heapKb, 0);
