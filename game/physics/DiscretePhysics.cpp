@@ -20,8 +20,8 @@ const float kNoSupport = -999.0f;
 const float kContactGravity = 0.7f;
 
 // The broad phase.  A sphere's candidates come from a box around it that spans, past
-// the contact reach, kMostDrift (no body has moved farther from its grid cell: the
-// grid is built again before a sphere's test when one has), kRegatherSlack (the
+// the contact reach, kMostDrift (no body lies farther from its place in the grid: the
+// grid puts a body again where it is once it has moved farther), kRegatherSlack (the
 // sphere is followed, and its candidates gathered again once it has moved farther)
 // and kGridSlack for rounding.  The box is the same size for every sphere of a size.
 // A box beyond kFarReach tests every pair.
@@ -321,8 +321,7 @@ DiscretePhysics::DiscretePhysics()
       m_bBoxTest(1),
       m_bOneSided(1),
       m_bMassImpulse(1),
-      m_bBroadPhase(1),
-      m_fDrift(0.0f)
+      m_bBroadPhase(1)
 {
     SetPhase(g_PlayPhysics);
 }
@@ -406,8 +405,6 @@ void DiscretePhysics::Support::Offer(const CxVector& normal)
 
 void DiscretePhysics::TestContacts(SphereBody& s, int32_t self)
 {
-    if (self >= 0 && !(m_fDrift <= kMostDrift))
-        BuildGrid();
     Support support{kNoSupport, kNoSupport};
     CxVector normal;
     for (CxListNode<RigidLineBody*>* n = m_Lines.GetHead(); n; n = n->m_pNext) {
@@ -448,9 +445,9 @@ bool DiscretePhysics::TouchSphere(SphereBody& s, SphereBody& t, Support& support
 void DiscretePhysics::TestNearSpheres(SphereBody& s, int32_t self, Support& support)
 {
     // Every index below next has been tested against s.  Only s and the body it
-    // touches move in a test, so the bodies not yet tested stay within kMostDrift of
-    // their cells; s itself is followed, and its candidates gathered again once it
-    // strays.
+    // touches move in a test, and the grid follows every body touched, so every body
+    // stays within kMostDrift of its place; s itself is followed here, and its
+    // candidates gathered again once it strays.
     const int32_t count = m_Grid.Size();
     const float reach = s.radius + m_Grid.GridRadius() + kContactMargin + kMostDrift + kRegatherSlack + kGridSlack;
     int32_t next = 0;
@@ -461,26 +458,26 @@ void DiscretePhysics::TestNearSpheres(SphereBody& s, int32_t self, Support& supp
         if (!SphereGrid::Placeable(ax, ay) || !(reach <= kFarReach)) {
             for (; next < count; next++) {
                 if (TouchSphere(s, *m_Bodies[static_cast<size_t>(next)], support))
-                    NoteDrift(m_Grid.At(next));
+                    NoteMove(next);
             }
             break;
         }
         const int32_t found = m_Grid.Gather(ax - reach, ay - reach, ax + reach, ay + reach, m_Near.data());
         for (int32_t f = 0; f < found; f++) {
-            const SphereGrid::Found& e = m_Near[static_cast<size_t>(f)];
-            if (e.index < next)
+            const int32_t index = m_Near[static_cast<size_t>(f)];
+            if (index < next)
                 continue;
-            next = e.index + 1;
-            if (!TouchSphere(s, *m_Bodies[static_cast<size_t>(e.index)], support))
+            next = index + 1;
+            if (!TouchSphere(s, *m_Bodies[static_cast<size_t>(index)], support))
                 continue;
-            NoteDrift(e);
+            NoteMove(index);
             if (!(std::max(std::fabs(s.x - ax), std::fabs(s.y - ay)) <= kRegatherSlack)) {
                 again = true;
                 break;
             }
         }
     }
-    NoteDrift(m_Grid.At(self));
+    NoteMove(self);
 }
 
 void DiscretePhysics::BuildGrid()
@@ -488,12 +485,11 @@ void DiscretePhysics::BuildGrid()
     m_Grid.Build(m_Bodies);
     if (m_Near.size() < m_Bodies.size())
         m_Near.resize(m_Bodies.size());
-    m_fDrift = 0.0f;
 }
 
-void DiscretePhysics::NoteDrift(const SphereGrid::Found& f)
+void DiscretePhysics::NoteMove(int32_t index)
 {
-    m_fDrift = std::max(m_fDrift, m_Grid.Drift(f, *m_Bodies[static_cast<size_t>(f.index)]));
+    m_Grid.Follow(index, *m_Bodies[static_cast<size_t>(index)], kMostDrift);
 }
 
 void DiscretePhysics::Integrate(float dt)

@@ -84,14 +84,13 @@ private:
     bool TouchSphere(SphereBody& s, SphereBody& t, Support& support);
     // The grid from the centres now.
     void BuildGrid();
-    // A body moved: the drift bound takes its distance from its place in the grid.
-    void NoteDrift(const SphereGrid::Found& f);
+    // A body moved: the grid follows it once it strays from its place.
+    void NoteMove(int32_t index);
     void Integrate(float dt);
 
     SphereGrid m_Grid;
-    std::vector<SphereBody*> m_Bodies;     // the sphere list of this step, by index
-    std::vector<SphereGrid::Found> m_Near; // the candidates of one sphere (room for every body)
-    float m_fDrift;                        // the farthest a body has moved from its grid cell
+    std::vector<SphereBody*> m_Bodies; // the sphere list of this step, by index
+    std::vector<int32_t> m_Near;       // the candidates of one sphere (room for every body)
 };
 
 // Contact tests.  Each returns 1 within 0.5 pixel of touching and gives the unit

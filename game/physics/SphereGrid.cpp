@@ -1,4 +1,5 @@
-// SphereGrid: a counting sort of the bodies into cells, and the gather of a box.
+// SphereGrid: a list of bodies per cell, built once a sub-step and kept up to date as
+// bodies move; the gather of a box.
 #include "game/physics/SphereGrid.h"
 
 #include <algorithm>
@@ -17,8 +18,9 @@ const float kMinCell = 8.0f;
 const int64_t kCellsPerBody = 4;
 const int64_t kMinCells = 64;
 
-// The cell on one axis: monotone in v, so a box's end cells bracket every centre in it.
-int32_t CellOf(float v, float origin, float cell, int32_t count)
+// The cell on one axis: monotone in v, so a box's end cells bracket every centre in
+// it, also for centres that have moved beyond the extent the grid was built for.
+int32_t AxisCell(float v, float origin, float cell, int32_t count)
 {
     const float f = (v - origin) / cell;
     if (!(f >= 0.0f))
@@ -34,14 +36,17 @@ int32_t CellCount(float lo, float hi, float cell) { return static_cast<int32_t>(
 
 bool SphereGrid::Placeable(float x, float y) { return std::fabs(x) <= kFar && std::fabs(y) <= kFar; }
 
-int32_t SphereGrid::CellX(float x) const { return CellOf(x, m_fLeft, m_fCell, m_nCols); }
-int32_t SphereGrid::CellY(float y) const { return CellOf(y, m_fTop, m_fCell, m_nRows); }
+int32_t SphereGrid::CellOf(float x, float y) const
+{
+    return AxisCell(y, m_fTop, m_fCell, m_nRows) * m_nCols + AxisCell(x, m_fLeft, m_fCell, m_nCols);
+}
 
 void SphereGrid::Build(const std::vector<SphereBody*>& bodies)
 {
     const size_t n = bodies.size();
-    m_Slot.resize(n);
+    m_Items.resize(n);
     m_Everywhere.clear();
+    m_Everywhere.reserve(n);
 
     // Cells about one ball wide: twice the smallest radius.
     float smallest = std::numeric_limits<float>::infinity();
@@ -52,18 +57,21 @@ void SphereGrid::Build(const std::vector<SphereBody*>& bodies)
     const float largest = 2.0f * smallest;
     m_fCell = std::isfinite(smallest) ? std::max(largest, kMinCell) : kMinCell;
 
-    // The bodies the grid holds (slot 0 for now) and their extent.
+    // The bodies the grid holds (cell 0 for now) and their extent.
     m_fGridRadius = 0.0f;
     float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
     bool any = false;
     for (size_t i = 0; i < n; i++) {
         const SphereBody& b = *bodies[i];
+        Item& it = m_Items[i];
+        it.x = b.x;
+        it.y = b.y;
         if (!(b.radius >= 0.0f && b.radius <= largest) || !Placeable(b.x, b.y)) {
-            m_Slot[i] = -1;
+            it.cell = -1;
             m_Everywhere.push_back(static_cast<int32_t>(i));
             continue;
         }
-        m_Slot[i] = 0;
+        it.cell = 0;
         m_fGridRadius = std::max(m_fGridRadius, b.radius);
         left = any ? std::min(left, b.x) : b.x;
         right = any ? std::max(right, b.x) : b.x;
@@ -74,8 +82,7 @@ void SphereGrid::Build(const std::vector<SphereBody*>& bodies)
     m_fLeft = left;
     m_fTop = top;
     m_nCols = m_nRows = 0;
-    m_CellStart.assign(1, 0);
-    m_Items.clear();
+    m_Head.clear();
     if (!any)
         return;
     const int64_t most = std::max(kMinCells, kCellsPerBody * static_cast<int64_t>(n));
@@ -87,66 +94,82 @@ void SphereGrid::Build(const std::vector<SphereBody*>& bodies)
         m_fCell *= 2.0f;
     }
 
-    // Counting sort: each cell's count (the slot holds the cell meanwhile), then its
-    // end, then filled from the back so that every cell lists its bodies by ascending
-    // index and ends where the next begins.
-    const size_t cells = static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows);
-    m_CellStart.assign(cells + 1, 0);
-    for (size_t i = 0; i < n; i++) {
-        if (m_Slot[i] < 0)
-            continue;
-        m_Slot[i] = CellY(bodies[i]->y) * m_nCols + CellX(bodies[i]->x);
-        m_CellStart[static_cast<size_t>(m_Slot[i])]++;
-    }
-    for (size_t c = 1; c <= cells; c++)
-        m_CellStart[c] += m_CellStart[c - 1];
-    m_Items.resize(static_cast<size_t>(m_CellStart[cells]));
+    // Filled from the back, so that every cell lists its bodies by ascending index.
+    m_Head.assign(static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows), -1);
     for (size_t i = n; i-- > 0;) {
-        if (m_Slot[i] < 0)
+        Item& it = m_Items[i];
+        if (it.cell < 0)
             continue;
-        const int32_t slot = --m_CellStart[static_cast<size_t>(m_Slot[i])];
-        m_Items[static_cast<size_t>(slot)] = Item{static_cast<int32_t>(i), bodies[i]->x, bodies[i]->y};
-        m_Slot[i] = slot;
+        it.cell = CellOf(it.x, it.y);
+        it.next = m_Head[static_cast<size_t>(it.cell)];
+        m_Head[static_cast<size_t>(it.cell)] = static_cast<int32_t>(i);
     }
 }
 
-int32_t SphereGrid::Gather(float x0, float y0, float x1, float y1, Found* out) const
+void SphereGrid::Link(int32_t index, int32_t cell)
+{
+    Item& it = m_Items[static_cast<size_t>(index)];
+    it.cell = cell;
+    int32_t* link = &m_Head[static_cast<size_t>(cell)];
+    while (*link >= 0 && *link < index)
+        link = &m_Items[static_cast<size_t>(*link)].next;
+    it.next = *link;
+    *link = index;
+}
+
+void SphereGrid::Unlink(int32_t index)
+{
+    Item& it = m_Items[static_cast<size_t>(index)];
+    int32_t* link = &m_Head[static_cast<size_t>(it.cell)];
+    while (*link != index)
+        link = &m_Items[static_cast<size_t>(*link)].next;
+    *link = it.next;
+}
+
+void SphereGrid::Follow(int32_t index, const SphereBody& body, float slack)
+{
+    Item& it = m_Items[static_cast<size_t>(index)];
+    if (it.cell < 0 || (std::fabs(body.x - it.x) <= slack && std::fabs(body.y - it.y) <= slack))
+        return;
+    Unlink(index);
+    if (!Placeable(body.x, body.y)) {
+        it.cell = -1;
+        m_Everywhere.insert(std::upper_bound(m_Everywhere.begin(), m_Everywhere.end(), index), index);
+        return;
+    }
+    it.x = body.x;
+    it.y = body.y;
+    Link(index, CellOf(body.x, body.y));
+}
+
+int32_t SphereGrid::Gather(float x0, float y0, float x1, float y1, int32_t* out) const
 {
     int32_t count = 0;
     if (m_nCols > 0) {
-        const int32_t cx0 = CellX(x0), cx1 = CellX(x1);
-        const int32_t cy0 = CellY(y0), cy1 = CellY(y1);
+        const int32_t cx0 = AxisCell(x0, m_fLeft, m_fCell, m_nCols), cx1 = AxisCell(x1, m_fLeft, m_fCell, m_nCols);
+        const int32_t cy0 = AxisCell(y0, m_fTop, m_fCell, m_nRows), cy1 = AxisCell(y1, m_fTop, m_fCell, m_nRows);
         for (int32_t cy = cy0; cy <= cy1; cy++) {
             const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(m_nCols);
-            const int32_t from = m_CellStart[row + static_cast<size_t>(cx0)];
-            const int32_t to = m_CellStart[row + static_cast<size_t>(cx1) + 1];
-            // Without a branch per body: every one is written, and kept when inside.
-            for (int32_t k = from; k < to; k++) {
-                const Item& it = m_Items[static_cast<size_t>(k)];
-                out[count] = Found{it.index, k};
-                count += (it.x >= x0) & (it.x <= x1) & (it.y >= y0) & (it.y <= y1);
+            for (int32_t cx = cx0; cx <= cx1; cx++) {
+                // Without a branch per body: every one is written, and kept when inside.
+                for (int32_t k = m_Head[row + static_cast<size_t>(cx)]; k >= 0;) {
+                    const Item& it = m_Items[static_cast<size_t>(k)];
+                    out[count] = k;
+                    count += (it.x >= x0) & (it.x <= x1) & (it.y >= y0) & (it.y <= y1);
+                    k = it.next;
+                }
             }
         }
     }
     for (const int32_t i : m_Everywhere)
-        out[count++] = Found{i, -1};
+        out[count++] = i;
     // Insertion sort: a handful of bodies, mostly in order already.
     for (int32_t k = 1; k < count; k++) {
-        const Found v = out[k];
+        const int32_t v = out[k];
         int32_t m = k;
-        for (; m > 0 && out[m - 1].index > v.index; m--)
+        for (; m > 0 && out[m - 1] > v; m--)
             out[m] = out[m - 1];
         out[m] = v;
     }
     return count;
-}
-
-float SphereGrid::Drift(const Found& f, const SphereBody& body) const
-{
-    if (f.slot < 0)
-        return 0.0f;
-    if (!Placeable(body.x, body.y))
-        return std::numeric_limits<float>::infinity();
-    const Item& it = m_Items[static_cast<size_t>(f.slot)];
-    return std::max(std::fabs(body.x - it.x), std::fabs(body.y - it.y));
 }
