@@ -82,9 +82,7 @@ void GamePass(benchmark::State& state, bool menu, bool repaint)
         state.SkipWithError("the field did not fill");
         return;
     }
-    int64_t ticks = 0;
-    // The balls of the timed passes, read after each (the field may be lost by the
-    // end of the last one): their mean and the fewest.
+    // The balls of the timed passes, read after each: their mean and the fewest.
     int64_t ballSum = 0;
     int fewestBalls = -1;
     for (auto _ : state) {
@@ -96,8 +94,9 @@ void GamePass(benchmark::State& state, bool menu, bool repaint)
             ballSum += balls;
             fewestBalls = fewestBalls < 0 || balls < fewestBalls ? balls : fewestBalls;
         }
-        // A field that ended its game is filled again, untimed.
-        if (!menu && ++ticks % 100 == 0 && d->State() != DRIFT_PLAY_PLAYING) {
+        // A field that ended its game is filled again, untimed, before the next pass:
+        // every timed pass plays a full field.
+        if (!menu && d->State() != DRIFT_PLAY_PLAYING) {
             state.PauseTiming();
             FillField(*d);
             state.ResumeTiming();
