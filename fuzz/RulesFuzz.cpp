@@ -8,6 +8,7 @@
 #include "game/data/CMyIniFile.h"
 #include "game/data/GameRules.h"
 #include "game/data/PolyDataFile.h"
+#include "game/data/ValueRange.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* const names[] = {"Classic.ini", "Puzzle.ini", "Tactics.ini", "Classic.ini"};
     fuzzfile::InputFile file(data + 1, size - 1, ".ini");
     ResetGameRules();
+    // Each input as the first of a run: no line counts as reported already.  Forgotten
+    // as the input ends, so what an input holds is freed within its own run.
+    struct Forget {
+        ~Forget() { ForgetValueReports(); }
+    } forget;
     CMyIniFile reader;
     reader.Open(file.Path());
     if (ReadModeRules(reader, names[data[0] & 3]) != 0)

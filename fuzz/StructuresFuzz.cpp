@@ -20,9 +20,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzfile::InputFile file(data, size, ".ini");
+    // Each input as the first of a run: no line counts as reported already.  Forgotten
+    // as the input ends, so what an input holds is freed within its own run.
+    struct Forget {
+        ~Forget() { ForgetValueReports(); }
+    } forget;
     PolyDataFile reader;
     reader.Open(file.Path());
-    ForgetValueReports();
     for (const char* mode : {"Classic", "Puzzle", "Tactics"}) {
         ST_PLAYFIELD_RECT playfield;
         ReadStructureFile(reader, mode, &playfield);

@@ -3,6 +3,7 @@
 #include "foundation/CxBuffer.h"
 #include "foundation/CxFileReplace.h"
 #include "foundation/CxMemory.h"
+#include "foundation/Kivstr.h"
 #include "foundation/kivmisc.h"
 
 #include <cstdio>
@@ -70,6 +71,30 @@ CxString SectionName(const char* name)
     return bracketed;
 }
 
+bool SameNoCase(const char* a, const char* b)
+{
+    for (; *a && KivToLower(*a) == KivToLower(*b); a++, b++) {
+    }
+    return *a == 0 && *b == 0;
+}
+
+// True when a stored section name ("[name]") is the name asked for, with or without
+// its brackets, regardless of case; the name is compared in place, nothing is built.
+bool SectionNameIs(const CxString& stored, const char* name)
+{
+    if (name[0] == '[')
+        return stored.CompareNoCase(name) == 0;
+    const char* s = stored;
+    if (!s || s[0] != '[')
+        return false;
+    s++;
+    for (; *name; s++, name++) {
+        if (KivToLower(*s) != KivToLower(*name))
+            return false;
+    }
+    return s[0] == ']' && s[1] == 0;
+}
+
 // Appends text to the block being built (out null: only counts).
 void Put(char* out, size_t& at, const char* text)
 {
@@ -80,6 +105,15 @@ void Put(char* out, size_t& at, const char* text)
 }
 
 } // namespace
+
+// FNV-1a over the lower-cased bytes.
+uint32_t OptionKeyHash(const char* key)
+{
+    uint32_t hash = 2166136261u;
+    for (const char* c = key ? key : ""; *c; c++)
+        hash = (hash ^ static_cast<unsigned char>(KivToLower(*c))) * 16777619u;
+    return hash;
+}
 
 // ---- CxOptionSection ----
 
@@ -109,8 +143,9 @@ CxOptionVariable* CxOptionSection::FindVariable(const char* key)
 {
     if (!key || !*key)
         return nullptr;
+    const uint32_t hash = OptionKeyHash(key);
     for (Node* node = m_Variables.GetHead(); node; node = node->m_pNext) {
-        if (node->m_Data->m_strKey.CompareNoCase(key) == 0) {
+        if (node->m_Data->m_nKeyHash == hash && node->m_Data->m_strKey.CompareNoCase(key) == 0) {
             m_pCursor = node;
             return node->m_Data;
         }
@@ -142,7 +177,7 @@ CxOptionVariable* CxOptionSection::AddVariable(const char* key, const char* valu
 
 // ---- CxOptions: the store ----
 
-CxOptions::CxOptions() : m_pCursor(nullptr), m_bDirty(0), m_bExportDefaults(0) { m_szPath[0] = 0; }
+CxOptions::CxOptions() : m_pCursor(nullptr), m_bDirty(0), m_bExportDefaults(0), m_pRecent{} { m_szPath[0] = 0; }
 
 CxOptions::~CxOptions()
 {
@@ -159,6 +194,8 @@ void CxOptions::DeleteSections()
         delete node->m_Data;
     m_Sections.RemoveAll();
     m_pCursor = nullptr;
+    std::memset(m_pRecent, 0, sizeof m_pRecent);
+    m_szMissed[0] = 0;
 }
 
 int32_t CxOptions::Open(const char* path)
@@ -310,11 +347,26 @@ CxOptionSection* CxOptions::FindSection(const char* name)
 {
     if (!name)
         return nullptr;
-    CxString wanted = SectionName(name);
-    for (Node* node = m_Sections.GetHead(); node; node = node->m_pNext) {
-        if (node->m_Data->m_strName.CompareNoCase(wanted) == 0)
-            return node->m_Data;
+    // Readers ask for a few sections in turn (a level and the defaults, a scheme), so
+    // the sections found last are looked at first.  Each was the first of its name
+    // when it was found, and stays so: sections are added at the end, and removing or
+    // clearing sections forgets them.
+    // A name not found last time is still missing until a section is added.
+    if (m_szMissed[0] && SameNoCase(m_szMissed, name))
+        return nullptr;
+    for (CxOptionSection* recent : m_pRecent) {
+        if (recent && SectionNameIs(recent->m_strName, name))
+            return recent;
     }
+    for (Node* node = m_Sections.GetHead(); node; node = node->m_pNext) {
+        if (SectionNameIs(node->m_Data->m_strName, name)) {
+            std::memmove(m_pRecent + 1, m_pRecent, sizeof m_pRecent - sizeof m_pRecent[0]);
+            m_pRecent[0] = node->m_Data;
+            return node->m_Data;
+        }
+    }
+    if (std::strlen(name) < sizeof m_szMissed)
+        std::strcpy(m_szMissed, name);
     return nullptr;
 }
 
@@ -337,6 +389,7 @@ CxOptionSection* CxOptions::AddSection(const char* name)
         return nullptr;
     }
     m_pCursor = node;
+    m_szMissed[0] = 0;
     return section;
 }
 
@@ -452,6 +505,7 @@ int32_t CxOptions::RemoveSection(const char* section)
     m_pCursor = nullptr;
     if (!found)
         return m_nError;
+    std::memset(m_pRecent, 0, sizeof m_pRecent);
     for (Node* node = m_Sections.GetHead(); node; node = node->m_pNext) {
         if (node->m_Data == found) {
             delete m_Sections.Remove(node);

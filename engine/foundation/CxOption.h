@@ -12,12 +12,21 @@
 #include <cstdint>
 
 // One key=value pair of a section.
+// A hash of a key without regard to case: keys that compare equal hash alike.
+uint32_t OptionKeyHash(const char* key);
+
 class CxOptionVariable : public CxError, public CxObject {
 public:
-    CxOptionVariable(const char* key, const char* value) : m_strKey(key), m_strValue(value) {}
+    CxOptionVariable(const char* key, const char* value)
+        : m_strKey(key),
+          m_strValue(value),
+          m_nKeyHash(OptionKeyHash(key))
+    {
+    }
 
-    CxString m_strKey;
+    CxString m_strKey; // set once: lookups compare its hash first
     CxString m_strValue;
+    uint32_t m_nKeyHash;
 };
 
 // A named section ("[Engine]", brackets included) owning its variables in file order.
@@ -112,6 +121,8 @@ public:
     int m_bExportDefaults;
 
 private:
+    CxOptionSection* m_pRecent[4]; // the sections found last, the latest first
+    char m_szMissed[64];           // the name last looked for and not found ("" for none)
     CxOptionSection* FindOrAddSection(const char* name);
     void DeleteSections();
     int32_t SaveFile(bool bReport);

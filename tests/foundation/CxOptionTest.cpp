@@ -346,6 +346,33 @@ TEST_F(OptionsTest, WritesAndRemovals)
     EXPECT_EQ(ReadBytes(m_path), "[Aliases]\nq=again\n\n[Raw]\nk=v\n");
 }
 
+// Lookups remember the sections found last: a removed section, or a store loaded
+// again, is never found through that memory, and the first section of a name wins.
+TEST_F(OptionsTest, LookupsFindTheFirstSectionOfANameThroughRemovalsAndReloads)
+{
+    CxOptions options;
+    OpenWith(options, "[A]\nk=1\n[B]\nk=b\n[a]\nk=2\n[C]\nk=c\n[D]\nk=d\n[E]\nk=e\n[]\nk=z\n");
+    for (const char* name : {"A", "B", "C", "D", "E", "[a]", ""})
+        EXPECT_NE(Get(options, name, "k"), "<none>") << name;
+    EXPECT_EQ(Get(options, "a", "k"), "1");
+    EXPECT_EQ(Get(options, "", "k"), "z");
+    // A section missing at one lookup is found once it is added.
+    EXPECT_EQ(Get(options, "F", "k"), "<none>");
+    EXPECT_EQ(Get(options, "F", "k"), "<none>");
+    options.SetString("F", "k", "f");
+    EXPECT_EQ(Get(options, "f", "k"), "f");
+    options.RemoveSection("A");
+    EXPECT_EQ(Get(options, "A", "k"), "2") << "the second [a] is now the first";
+    options.RemoveSection("A");
+    EXPECT_EQ(Get(options, "A", "k"), "<none>");
+    EXPECT_EQ(Get(options, "E", "k"), "e");
+    const fs::path other = m_folder / "Other.ini";
+    WriteBytes(other, "[E]\nk=new\n");
+    ASSERT_EQ(options.Open(other.c_str()), 0);
+    EXPECT_EQ(Get(options, "E", "k"), "new");
+    EXPECT_EQ(Get(options, "B", "k"), "<none>");
+}
+
 TEST_F(OptionsTest, MissingFilesLeaveTheStoreEmpty)
 {
     CxOptions options;
