@@ -87,8 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.Lock();
         std::memset(s.GetBits(), 0x55, size_t(s.GetPitch()) * size_t(s.GetHeight()));
         s.Unlock();
-        for (const DrawCase& c : kCases)
-            DrawTextInRect(&s, &c.rect, t.color, &text, c.flags, c.size, font, KIV_FONT_KEY, t.shadow);
+    }
+    // Every case on one of the surfaces, each surface taking two: which one turns with
+    // the input's length, so that over the corpus every case meets every depth.
+    const size_t kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
+    for (size_t i = 0; i < kCaseCount; i++) {
+        const DrawCase& c = kCases[i];
+        Target& t = g_targets[(i + size) % 3];
+        DrawTextInRect(t.surface.get(), &c.rect, t.color, &text, c.flags, c.size, font, KIV_FONT_KEY, t.shadow);
     }
     RemoveFont(id);
     return 0;
