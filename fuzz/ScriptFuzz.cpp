@@ -39,9 +39,15 @@ namespace {
 const int kHookEvery = 1000;
 const long kMaxInstructions = 500000;
 const size_t kMaxBytes = size_t(32) << 20;
-const int32_t kMaxTraceLines = 200;
+const int32_t kMaxTraceLines = 40;
 // Console lines per input: a session at the console.
 const int32_t kMaxLines = 4;
+// The console's histories ([Engine.Game.CommandConsole] MaxOutputHistory and
+// MaxCommandHistory, 128 by default): short, so that an input reaches the dropping
+// of the oldest lines and commands within the budgets.  Each output line costs the
+// console work for every line it keeps.
+const int32_t kOutputHistory = 16;
+const int32_t kCommandHistory = 2;
 
 struct Budget {
     lua_Alloc base;
@@ -194,6 +200,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_pRootObject->Show(0, 0, KIV_ANCHOR_TOPLEFT);
     g_pFuzzConsole = new FuzzConsole;
     // The game's console: across the top, 200 pixels high, open for typing.
+    g_pFuzzApp->SetInt("Engine.Game.CommandConsole", "MaxOutputHistory", kOutputHistory);
+    g_pFuzzApp->SetInt("Engine.Game.CommandConsole", "MaxCommandHistory", kCommandHistory);
     if (g_pFuzzConsole->Create(0, 0, 640, 200, g_pRootObject, 0) != 0)
         std::abort();
     g_pFuzzConsole->Open();
