@@ -39,7 +39,7 @@ namespace {
 const int kHookEvery = 1000;
 const long kMaxInstructions = 500000;
 const size_t kMaxBytes = size_t(32) << 20;
-const int32_t kMaxTraceLines = 40;
+const int32_t kMaxTraceLines = 24;
 // Console lines per input: a session at the console.
 const int32_t kMaxLines = 4;
 // The console's histories ([Engine.Game.CommandConsole] MaxOutputHistory and

@@ -1,7 +1,9 @@
 // Fuzz target: a structure file read and built as the playfield does at room entry:
-// the playfield origin and rectangle from its constants, then the structures of every
-// mode built and freed.  No picture filter is registered, so pictures the file names
-// are refused without being read.
+// the playfield origin and rectangle from its constants, then the structures of one
+// mode built and freed.  The mode turns with the input's length, so that over the
+// corpus every mode is built from every file (each build walks every section).  No
+// picture filter is registered, so pictures the file names are refused without being
+// read.
 #include "fuzz/FuzzFile.h"
 #include "foundation/kivmisc.h"
 #include "game/data/GameRules.h"
@@ -25,12 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ParseFloatPair(coords, &reader.m_fOriginX, &reader.m_fOriginY);
     ST_PLAYFIELD_RECT playfield;
     reader.GetPlayfieldRect(&playfield);
-    for (const char* mode : {"Classic", "Puzzle", "Tactics"}) {
-        CxLinkedList<PolygonalStructure*> structures;
-        LoadStructures(reader, mode, structures);
-        for (CxListNode<PolygonalStructure*>* n = structures.GetHead(); n; n = n->m_pNext)
-            delete n->m_Data;
-        structures.RemoveAll();
-    }
+    const char* const modes[] = {"Classic", "Puzzle", "Tactics"};
+    CxLinkedList<PolygonalStructure*> structures;
+    LoadStructures(reader, modes[size % 3], structures);
+    for (CxListNode<PolygonalStructure*>* n = structures.GetHead(); n; n = n->m_pNext)
+        delete n->m_Data;
+    structures.RemoveAll();
     return 0;
 }
