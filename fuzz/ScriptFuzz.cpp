@@ -28,7 +28,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -102,7 +104,9 @@ public:
     }
     void OnOutput(const char* text) override
     {
-        if (++m_nLines > kMaxTraceLines) {
+        // The console shows each part before a line feed as a line of its own.
+        m_nLines += 1 + int32_t(std::count(text, text + std::strlen(text), '\n'));
+        if (m_nLines > kMaxTraceLines) {
             SpendBudget(m_pState);
             return;
         }
