@@ -1,8 +1,10 @@
-// Fuzz target: a structure file read and built as the playfield does: for every mode
-// the entry's reading (the playfield rectangle and origin, every value held to its
-// range, the walls proved), then the structures built and freed as a level start builds
-// them.  No picture filter is registered, so pictures the file names
-// are refused without being read.
+// Fuzz target: a structure file read and built as the playfield does at room entry:
+// the entry's reading of one mode (the playfield rectangle and origin, every value held
+// to its range, the walls proved), then that mode's structures built and freed as a
+// level start builds them.  The mode turns with the input's length, so that over the
+// corpus every mode is built from every file (each build walks every section).  No
+// picture filter is registered, so pictures the file names are refused without being
+// read.
 #include "fuzz/FuzzFile.h"
 #include "foundation/kivmisc.h"
 #include "game/data/GameRules.h"
@@ -27,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } forget;
     PolyDataFile reader;
     reader.Open(file.Path());
-    for (const char* mode : {"Classic", "Puzzle", "Tactics"}) {
-        ST_PLAYFIELD_RECT playfield;
-        ReadStructureFile(reader, mode, &playfield);
-        CxLinkedList<PolygonalStructure*> structures;
-        LoadStructures(reader, mode, structures);
-        for (CxListNode<PolygonalStructure*>* n = structures.GetHead(); n; n = n->m_pNext)
-            delete n->m_Data;
-        structures.RemoveAll();
-    }
+    const char* const modes[] = {"Classic", "Puzzle", "Tactics"};
+    const char* mode = modes[size % 3];
+    ST_PLAYFIELD_RECT playfield;
+    ReadStructureFile(reader, mode, &playfield);
+    CxLinkedList<PolygonalStructure*> structures;
+    LoadStructures(reader, mode, structures);
+    for (CxListNode<PolygonalStructure*>* n = structures.GetHead(); n; n = n->m_pNext)
+        delete n->m_Data;
+    structures.RemoveAll();
     return 0;
 }

@@ -1,7 +1,7 @@
 // TrueType fonts through FreeType: one shared library object, face 0 of the file,
-// glyphs hinted by FreeType's automatic hinter and rendered at every use, then
-// copied (targets of 8 bits or fewer, monochrome) or blended (deeper targets) by
-// blit callbacks.
+// glyphs hinted by FreeType's automatic hinter and rendered at every use (bitmap
+// strikes of other depths converted to 8-bit coverage), then copied (targets of 8
+// bits or fewer, monochrome) or blended (deeper targets) by blit callbacks.
 #include "graphics/CxFont.h"
 
 #include "foundation/CxBuffer.h"
@@ -12,6 +12,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
 
 FT_LibraryRec_* g_FreeTypeLibrary = nullptr;
 int32_t g_nFreeTypeFonts = 0;
@@ -37,6 +38,52 @@ int32_t CopyGlyphMono(CxDrawSurface* pSrc, CxDrawSurface* pDest, const CxRect* p
                 FontWritePixel(pDest, x + dx, y + dy, uint32_t(nColor));
     return pD->Width();
 }
+
+// The grey levels of a bitmap FreeType hands back as it is (bitmap fonts and the
+// embedded strikes of outline fonts keep their own depth); 0 for a mode the glyph
+// surfaces cannot show (LCD and colour bitmaps, which no load here asks for).
+int32_t GreyLevels(const FT_Bitmap& bm)
+{
+    switch (bm.pixel_mode) {
+    case FT_PIXEL_MODE_MONO:
+        return 2;
+    case FT_PIXEL_MODE_GRAY2:
+        return 4;
+    case FT_PIXEL_MODE_GRAY4:
+        return 16;
+    case FT_PIXEL_MODE_GRAY:
+        return bm.num_grays >= 2 && bm.num_grays <= 256 ? bm.num_grays : 256;
+    default:
+        return 0;
+    }
+}
+
+// A bitmap of 8-bit coverage made from FreeType's: its levels scaled to 0-255.
+class CoverageBitmap {
+public:
+    CoverageBitmap() { FT_Bitmap_Init(&m_Bitmap); }
+    ~CoverageBitmap() { FT_Bitmap_Done(g_FreeTypeLibrary, &m_Bitmap); }
+    CoverageBitmap(const CoverageBitmap&) = delete;
+    CoverageBitmap& operator=(const CoverageBitmap&) = delete;
+
+    // False when FreeType cannot convert the bitmap.
+    bool Convert(const FT_Bitmap& bm, int32_t levels)
+    {
+        if (FT_Bitmap_Convert(g_FreeTypeLibrary, &bm, &m_Bitmap, 1) != 0 || m_Bitmap.pitch < int(m_Bitmap.width))
+            return false;
+        const uint32_t top = uint32_t(levels - 1);
+        for (unsigned int y = 0; y < m_Bitmap.rows; y++) {
+            uint8_t* row = m_Bitmap.buffer + size_t(y) * size_t(m_Bitmap.pitch);
+            for (unsigned int x = 0; x < m_Bitmap.width; x++)
+                row[x] = uint8_t((row[x] < top ? row[x] : top) * 255u / top);
+        }
+        return true;
+    }
+    const FT_Bitmap& Get() const { return m_Bitmap; }
+
+private:
+    FT_Bitmap m_Bitmap;
+};
 
 void SetGreyPalette(CxDrawSurface& surface)
 {
@@ -175,10 +222,20 @@ int32_t CxFreeTypeFont::DrawChar(CxDrawSurface* pSurface, int32_t x, int32_t y, 
     if (bm.width == 0 || bm.rows == 0 || bm.pitch <= 0)
         return advance;
 
-    // The glyph as a surface over FreeType's own buffer.
-    const bool monoBitmap = bm.pixel_mode == FT_PIXEL_MODE_MONO;
-    CxDrawSurface glyph(int32_t(bm.width), int32_t(bm.rows), monoBitmap ? 1 : 8, bm.buffer, KIV_PF_DEFAULT);
-    glyph.SetPitch(bm.pitch);
+    // The glyph as a surface over FreeType's buffer: 1 bit per pixel for a
+    // monochrome glyph on a palette target, else 8-bit coverage, converted first
+    // when FreeType gave another depth.
+    const int32_t levels = GreyLevels(bm);
+    const bool monoBitmap = bm.pixel_mode == FT_PIXEL_MODE_MONO && mono;
+    const bool convert = !monoBitmap && levels != 256;
+    CoverageBitmap converted; // outlives the glyph surface over its buffer
+    if (levels == 0 || (convert && !converted.Convert(bm, levels))) {
+        SetError(this, KIV_ERR_UNKNOWN, "Unable to load Character");
+        return 0;
+    }
+    const FT_Bitmap& shown = convert ? converted.Get() : bm;
+    CxDrawSurface glyph(int32_t(shown.width), int32_t(shown.rows), monoBitmap ? 1 : 8, shown.buffer, KIV_PF_DEFAULT);
+    glyph.SetPitch(shown.pitch);
     ST_BLIT_EFFECT fx{};
     fx.op = BLTFX_CALLBACK;
     fx.b = color;

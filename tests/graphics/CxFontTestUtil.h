@@ -144,4 +144,33 @@ inline bool WriteTarga(CxDrawSurface& s, const std::string& path)
     return std::fclose(f) == 0 && ok;
 }
 
+// A BDF bitmap font of the depth (1, 2, 4 or 8 bits per pixel) and a pixel size of
+// 12 with the one character 'A': an 8 x 12 cell, every row the coverages 0, 0, 85,
+// 85, 170, 170, 255, 255 from left to right as the nearest levels of the depth.
+inline std::string BdfFont(int depth)
+{
+    const int top = (1 << depth) - 1;
+    std::string row;
+    uint32_t bits = 0;
+    int used = 0;
+    for (int x = 0; x < 8; x++) {
+        const int coverage = (x / 2) * 85;
+        bits = bits << depth | uint32_t((coverage * top + 127) / 255);
+        used += depth;
+        if (used % 8 == 0) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", unsigned(bits & 255));
+            row += hex;
+            bits = 0;
+        }
+    }
+    std::string text = "STARTFONT 2.1\nFONT -kiv-fixture-medium-r-normal--12-120-72-72-c-80-iso10646-1\n";
+    text += "SIZE 12 72 72 " + std::to_string(depth) + "\nFONTBOUNDINGBOX 8 12 0 -2\n";
+    text += "STARTPROPERTIES 2\nFONT_ASCENT 10\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 1\n";
+    text += "STARTCHAR A\nENCODING 65\nSWIDTH 666 0\nDWIDTH 8 0\nBBX 8 12 0 -2\nBITMAP\n";
+    for (int y = 0; y < 12; y++)
+        text += row + "\n";
+    return text + "ENDCHAR\nENDFONT\n";
+}
+
 } // namespace fonttest

@@ -2,6 +2,7 @@
 // shared library, loading through the file layer's path resolution, measuring,
 // glyph placement, the blend callbacks and fonts whose file did not open.
 #include "CxFontTestUtil.h"
+#include "tests/support/FileTestSupport.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -257,4 +258,50 @@ TEST_F(TrueTypeTest, RegisteredForTtfAndListedEvenWhenLoadingFailed)
     RemoveFont(good);
     RemoveFont(bad);
     EXPECT_EQ(g_nFreeTypeFonts, 1);
+}
+
+// Bitmap fonts that FreeType opens under any name hand their strikes back at the
+// font's own depth: 1, 2, 4 or 8 bits per pixel, drawn on palette, 16- and 32-bit
+// targets.  Every level reaches the target scaled to full coverage.
+TEST(FreeTypeBitmapStrikeTest, EveryDepthDrawsItsLevelsOnEveryTarget)
+{
+    surftest::ErrorRecorder recorder;
+    kivtest::TempFolder folder;
+    struct Target {
+        int32_t bpp, format;
+        uint32_t color;
+    } targets[] = {{8, KIV_PF_DEFAULT, 7}, {16, KIV_PF_565, 0xFFFF}, {32, KIV_PF_888, 0x00FFFFFF}};
+    for (int depth : {1, 2, 4, 8}) {
+        // The name says TrueType; the contents decide.
+        const std::string path = folder / ("depth" + std::to_string(depth) + ".ttf");
+        kivtest::WriteBytes(path, fonttest::BdfFont(depth));
+        CxFreeTypeFont font;
+        ASSERT_EQ(font.Load(path.c_str()), 0) << path;
+        // Coverage of the cell's columns after the depth's levels: depth 1 keeps
+        // only the right half, the others all three steps.
+        const int32_t inked = depth == 1 ? 4 : 6, full = depth == 1 ? 4 : 2;
+        for (const Target& t : targets) {
+            SCOPED_TRACE("depth " + std::to_string(depth) + " on " + std::to_string(t.bpp) + " bits");
+            CxDrawSurface s(24, 24, t.bpp, nullptr, t.format);
+            surftest::Fill(s, std::vector<uint32_t>(24 * 24, 0));
+            EXPECT_EQ(font.DrawChar(&s, 4, 4, 'A', int32_t(t.color), 12, 0), 8);
+            const CxRect box = fonttest::InkBox(s, 0);
+            EXPECT_EQ(box.right, 11);
+            EXPECT_EQ(box.Width(), inked);
+            EXPECT_EQ(box.Height(), 12);
+            if (t.bpp == 8) {
+                // A palette target takes the colour wherever there is ink.
+                EXPECT_EQ(CountValue(s, t.color), inked * 12);
+                continue;
+            }
+            EXPECT_EQ(CountValue(s, t.color), full * 12);
+            for (int32_t x = box.left; x <= box.right && depth > 1; x++) {
+                const int32_t coverage = ((x - box.left) / 2 + 1) * 85;
+                int32_t r, g, b;
+                FontSplitPixel(&s, s.GetPixel(x, box.top), r, g, b);
+                EXPECT_NEAR(r, coverage, 16) << "column " << x; // 5 bits of red truncated on 16 bits
+            }
+        }
+    }
+    EXPECT_TRUE(recorder.All().empty());
 }

@@ -1,0 +1,13 @@
+-- Rooms, their timers and the sprite calls of the game's functions.
+local room = GetCurRoom()
+print(PeekRoom(), GetCurRoomID(), room == GetCurRoom(), tostring(room))
+Room::SetTimer(room, 3, 500)
+Room::SetTimer(room, 4, 20, 7)
+Room::PauseTimer(room, 3)
+Room::ResumeTimer(room, 3)
+Room::KillTimer(room, 4)
+PaintSprite(room, 10, -20)
+EraseSprite(room)
+PushRoom(1) GotoRoom(2) PopRoom() PushRoom(1.5)
+PauseRoom() ResumeRoom() ReloadRoom()
+print(BuildGamePath("$GAMEPATH\\startup.lua"), BuildGamePath("%s $CDPATH $INSTALLPATH %d"))
