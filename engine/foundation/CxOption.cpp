@@ -106,13 +106,31 @@ void Put(char* out, size_t& at, const char* text)
 
 } // namespace
 
-// FNV-1a over the lower-cased bytes.
-uint32_t OptionKeyHash(const char* key)
+namespace {
+// FNV-1a over the lower-cased bytes [from, to).
+uint32_t HashNoCase(const char* from, const char* to)
 {
     uint32_t hash = 2166136261u;
-    for (const char* c = key ? key : ""; *c; c++)
+    for (const char* c = from; c < to; c++)
         hash = (hash ^ static_cast<unsigned char>(KivToLower(*c))) * 16777619u;
     return hash;
+}
+} // namespace
+
+uint32_t OptionKeyHash(const char* key)
+{
+    key = key ? key : "";
+    return HashNoCase(key, key + std::strlen(key));
+}
+
+uint32_t OptionSectionHash(const char* name)
+{
+    name = name ? name : "";
+    const size_t length = std::strlen(name);
+    // "[name]" hashes as its name; a name that only begins with a bracket, as itself.
+    if (length >= 2 && name[0] == '[' && name[length - 1] == ']')
+        return HashNoCase(name + 1, name + length - 1);
+    return HashNoCase(name, name + length);
 }
 
 // ---- CxOptionSection ----
@@ -177,7 +195,16 @@ CxOptionVariable* CxOptionSection::AddVariable(const char* key, const char* valu
 
 // ---- CxOptions: the store ----
 
-CxOptions::CxOptions() : m_pCursor(nullptr), m_bDirty(0), m_bExportDefaults(0), m_pRecent{} { m_szPath[0] = 0; }
+CxOptions::CxOptions()
+    : m_pCursor(nullptr),
+      m_bDirty(0),
+      m_bExportDefaults(0),
+      m_pRecent{},
+      m_szMissed{},
+      m_nMissedHash(0)
+{
+    m_szPath[0] = 0;
+}
 
 CxOptions::~CxOptions()
 {
@@ -351,22 +378,25 @@ CxOptionSection* CxOptions::FindSection(const char* name)
     // the sections found last are looked at first.  Each was the first of its name
     // when it was found, and stays so: sections are added at the end, and removing or
     // clearing sections forgets them.
+    const uint32_t hash = OptionSectionHash(name);
     // A name not found last time is still missing until a section is added.
-    if (m_szMissed[0] && SameNoCase(m_szMissed, name))
+    if (m_szMissed[0] && m_nMissedHash == hash && SameNoCase(m_szMissed, name))
         return nullptr;
     for (CxOptionSection* recent : m_pRecent) {
-        if (recent && SectionNameIs(recent->m_strName, name))
+        if (recent && recent->m_nNameHash == hash && SectionNameIs(recent->m_strName, name))
             return recent;
     }
     for (Node* node = m_Sections.GetHead(); node; node = node->m_pNext) {
-        if (SectionNameIs(node->m_Data->m_strName, name)) {
+        if (node->m_Data->m_nNameHash == hash && SectionNameIs(node->m_Data->m_strName, name)) {
             std::memmove(m_pRecent + 1, m_pRecent, sizeof m_pRecent - sizeof m_pRecent[0]);
             m_pRecent[0] = node->m_Data;
             return node->m_Data;
         }
     }
-    if (std::strlen(name) < sizeof m_szMissed)
+    if (std::strlen(name) < sizeof m_szMissed) {
         std::strcpy(m_szMissed, name);
+        m_nMissedHash = hash;
+    }
     return nullptr;
 }
 

@@ -14,6 +14,9 @@
 // One key=value pair of a section.
 // A hash of a key without regard to case: keys that compare equal hash alike.
 uint32_t OptionKeyHash(const char* key);
+// A hash of a section name, with or without its brackets, without regard to case:
+// "Engine", "[engine]" and a section stored as "[Engine]" hash alike.
+uint32_t OptionSectionHash(const char* name);
 
 class CxOptionVariable : public CxError, public CxObject {
 public:
@@ -34,7 +37,12 @@ class CxOptionSection : public CxError, public CxObject {
 public:
     typedef CxListNode<CxOptionVariable*> Node;
 
-    explicit CxOptionSection(const char* name) : m_strName(name), m_pCursor(nullptr) {}
+    explicit CxOptionSection(const char* name)
+        : m_strName(name),
+          m_pCursor(nullptr),
+          m_nNameHash(OptionSectionHash(name))
+    {
+    }
     ~CxOptionSection() override;
 
     // Enumeration through the section's cursor; null at the end.
@@ -48,9 +56,10 @@ public:
     // Appends a variable; null without memory.
     CxOptionVariable* AddVariable(const char* key, const char* value);
 
-    CxString m_strName;
+    CxString m_strName; // set once: lookups compare its hash first
     CxLinkedList<CxOptionVariable*> m_Variables;
     Node* m_pCursor;
+    uint32_t m_nNameHash;
 };
 
 class CxOptions : public CxError {
@@ -123,6 +132,7 @@ public:
 private:
     CxOptionSection* m_pRecent[4]; // the sections found last, the latest first
     char m_szMissed[64];           // the name last looked for and not found ("" for none)
+    uint32_t m_nMissedHash;
     CxOptionSection* FindOrAddSection(const char* name);
     void DeleteSections();
     int32_t SaveFile(bool bReport);

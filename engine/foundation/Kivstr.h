@@ -3,7 +3,18 @@
 // Case handling is the C locale's: ASCII letters only.
 #pragma once
 
-inline char KivToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+// Lower case by table: no comparison per character, which keeps the case-blind
+// lookups of the settings store cheap wherever comparisons are traced.
+struct KivLowerTable {
+    char t[256];
+    constexpr KivLowerTable() : t{}
+    {
+        for (int i = 0; i < 256; i++)
+            t[i] = static_cast<char>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+    }
+};
+inline constexpr KivLowerTable kKivLower{};
+inline char KivToLower(char c) { return kKivLower.t[static_cast<unsigned char>(c)]; }
 inline char KivToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 int StrCountChar(const char* text, char c);
