@@ -249,20 +249,27 @@ void CValueReport::Flush()
     std::string file;
     size_t shown = 0;
     for (const Line& line : m_lines) {
-        if (!line.bRefusal)
-            Reported().insert(line.file + ": " + line.text);
         const std::string head = line.file == file ? "" : line.file + ":\n";
         if (shown > 0 && text.size() + head.size() + line.text.size() + 1 > kReportText)
             continue;
+        // Only a line the player was shown counts as told.
+        if (!line.bRefusal)
+            Reported().insert(line.file + ": " + line.text);
         text += (shown ? "\n" : "") + head + line.text;
         file = line.file;
         shown++;
     }
     if (shown < m_lines.size())
         text += "\n(and " + std::to_string(m_lines.size() - shown) + " more)";
+    const bool refusal = m_bRefusal;
     m_lines.clear();
     m_bRefusal = false;
-    ReportError(KIV_ERR_ARGUMENT, "%s", text.c_str());
+    // A file refused is an error; values held or left out are told, and the game goes
+    // on, however many levels report them.
+    if (refusal)
+        ReportError(KIV_ERR_ARGUMENT, "%s", text.c_str());
+    else
+        ReportNotice(KIV_ERR_ARGUMENT, "%s", text.c_str());
 }
 
 void ForgetValueReports() { Reported().clear(); }

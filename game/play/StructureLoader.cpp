@@ -10,7 +10,8 @@
 
 bool ReadStructureValues(PolyDataFile& reader, const char* pszSection, ST_STRUCTURE_VALUES& out, CValueReport& report)
 {
-    out.image = reader.GetImageName(pszSection);
+    // A picture name that cannot be expanded is told in this report; the structure has no picture.
+    reader.ExpandValue(pszSection, "ImageName", "", report, false, out.image);
     out.vertices.clear();
     if (!reader.GetStartCoords(pszSection, &out.start.x, &out.start.y, report))
         return false;

@@ -473,6 +473,9 @@ TEST_F(GameRulesTest, FrozenBallsOutsideTheFieldAreLeftOut)
     const ST_PLAYFIELD_RECT field{176, 572, 0, 420, 396, 420, 374, 433.25f};
     ST_FROZEN_BALL balls[8];
     surftest::Reports().clear();
+    // Read at every level's start: a report of values left out or replaced is shown but
+    // never counted toward the errors that end the run.
+    const int32_t errors = g_nErrorCount;
     ASSERT_EQ(ReadFrozenBalls(m_reader, 1, &field, 20.0f, balls, 8), 2);
     EXPECT_FLOAT_EQ(balls[0].x, 200.0f);
     EXPECT_FLOAT_EQ(balls[1].x, 552.0f) << "a radius from the wall is inside";
@@ -497,6 +500,37 @@ TEST_F(GameRulesTest, FrozenBallsOutsideTheFieldAreLeftOut)
     surftest::Reports().clear();
     ReadFrozenBalls(m_reader, 1, &field, 20.0f, balls, 8);
     EXPECT_TRUE(surftest::Reports().empty()) << "each is reported once in a run: " << surftest::Reports()[0].text;
+    EXPECT_EQ(g_nErrorCount, errors);
+}
+
+TEST_F(GameRulesTest, ALongReportLeavesWhatItCouldNotShowForTheNextReading)
+{
+    ForgetValueReports();
+    const auto fill = [](CValueReport& report) {
+        for (int i = 0; i < 20; i++)
+            report.Add("CONFIG\\Mode.ini", "Level1", ("Key" + std::to_string(i)).c_str(), "bad", false,
+                       "a value the game cannot use, so another one stands in for it (%d)", i);
+    };
+    surftest::Reports().clear();
+    CValueReport first;
+    fill(first);
+    first.Flush();
+    ASSERT_EQ(surftest::Reports().size(), 1u);
+    const std::string shown = surftest::Reports()[0].text;
+    ASSERT_NE(shown.find("more)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Key0 "), std::string::npos);
+    EXPECT_EQ(shown.find("Key19 "), std::string::npos);
+    const std::string next = "Key" + std::to_string(std::count(shown.begin(), shown.end(), '\n') - 1) + " ";
+    EXPECT_EQ(shown.find(next), std::string::npos) << next << "is the first line left out of\n" << shown;
+    // Read again: the lines the player was not shown come, and only those.
+    CValueReport second;
+    fill(second);
+    second.Flush();
+    ASSERT_EQ(surftest::Reports().size(), 2u);
+    const std::string rest = surftest::Reports()[1].text;
+    EXPECT_EQ(rest.find("Key0 "), std::string::npos) << rest;
+    EXPECT_NE(rest.find(next), std::string::npos) << rest;
+    ForgetValueReports();
 }
 
 TEST_F(GameRulesTest, DropScheduleFillsForward)

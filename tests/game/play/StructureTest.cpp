@@ -107,7 +107,7 @@ TEST_F(StructureTest, PlacesOutsideTheirRangesAreHeldOrRefused)
     const std::string consts = "[Consts]\nPlayFieldCoords=176, 0\nPlayFieldWidth=396\nPlayFieldHeight=420\n"
                                "Loop=$(Loop)\n";
     const std::string picture = "[Pic]\nType=Fixed\nMode=AllModes\nSpriteOffsets=1e30, 0\nSpriteDim=3e38, nan\n"
-                                "Coords1=0, 0\nCoords2=10, 0\n";
+                                "ImageName=$(Loop)\nCoords1=0, 0\nCoords2=10, 0\n";
     const struct {
         const char* section;
         const char* reported; // in the one report
@@ -139,6 +139,7 @@ TEST_F(StructureTest, PlacesOutsideTheirRangesAreHeldOrRefused)
                   std::string::npos)
             << text;
         EXPECT_NE(text.find("[Pic] SpriteDim = \"3e38, nan\""), std::string::npos) << text;
+        EXPECT_NE(text.find("[Pic] ImageName = \"$(Loop)\""), std::string::npos) << "in the same report: " << text;
 
         // At the room's entry the file is refused, with one report.
         ForgetValueReports();
