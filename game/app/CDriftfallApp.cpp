@@ -1,6 +1,7 @@
 // The game's application.
 #include "game/app/CDriftfallApp.h"
 #include "game/app/CTitleScreen.h"
+#include "game/dialogs/CommonDialog.h"
 #include "game/rooms/CGameRoom.h"
 #include "game/rooms/CMainMenu.h"
 #include "app/frame/KivGamePath.h"
@@ -28,7 +29,7 @@ const ST_APP_PARAMS kParams = {"Driftfall", "Driftfall.ini", 0, 0, 640, 480, 16,
 const int32_t kTitleTimeOut = 3000;
 const int32_t kMaxVolume = 127;
 // Every dialog of the game shows the frame picture and is answered by its OK button.
-const char* const kDialogPictures[] = {"commondialog.tga", "okbtn.tga"};
+const char* const kDialogPictures[] = {DRIFT_DIALOG_FRAME_PICTURE, DRIFT_OK_BUTTON_PICTURE};
 
 } // namespace
 

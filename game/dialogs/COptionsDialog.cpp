@@ -42,7 +42,7 @@ COptionsDialog::COptionsDialog(int32_t nFontID)
       m_nMusicVolume(ReadVolume("MusicVolume")),
       m_nEffectVolume(ReadVolume("SoundEffectVolume"))
 {
-    MakeButton(m_OkButton, "okbtn.tga", 175, 272);
+    MakeButton(m_OkButton, DRIFT_OK_BUTTON_PICTURE, 175, 272);
     MakeButton(m_CancelButton, "cancelbtn.tga", 47, 271);
     MakeButton(m_CreditsButton, "creditsbtn.tga", 86, 204);
     MakeButton(m_ClearButton, "clearbtn.tga", 35, 155);

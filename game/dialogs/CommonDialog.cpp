@@ -25,7 +25,7 @@ CommonDialog::CommonDialog(int32_t nFontID) : m_nFontID(nFontID)
 {
     if (s_nLive == 0) {
         s_pFrame = new CxDrawSurface;
-        if (s_pFrame && s_pFrame->Load(BuildGamePath("$INSTALLPATH\\RES\\commondialog.tga"), 0) != 0) {
+        if (s_pFrame && s_pFrame->Load(BuildGamePath("$INSTALLPATH\\RES\\%s", DRIFT_DIALOG_FRAME_PICTURE), 0) != 0) {
             delete s_pFrame; // the surface has reported why
             s_pFrame = nullptr;
         }

@@ -17,6 +17,10 @@ const int32_t DRIFT_KEY_QUIT_F4 = 0x10000104;
 const int32_t DRIFT_KEY_ENTER = 13;
 const int32_t DRIFT_KEY_ESCAPE = 27;
 
+// The pictures in RES that every dialog needs: its frame and the OK button.
+const char* const DRIFT_DIALOG_FRAME_PICTURE = "commondialog.tga";
+const char* const DRIFT_OK_BUTTON_PICTURE = "okbtn.tga";
+
 class CommonDialog : public CxDialogBox {
 public:
     // nFontID: the game's text font (-1 is the engine's default font).

@@ -7,7 +7,7 @@ EndLevelDialog::EndLevelDialog(int32_t nFontID) : CommonDialog(nFontID)
 {
     LoadPicture(m_Header, "complete.tga");
     m_Header.Show(Width() / 2, 10, KIV_ANCHOR_TOP);
-    MakeButton(m_OkButton, "okbtn.tga", 175, 272);
+    MakeButton(m_OkButton, DRIFT_OK_BUTTON_PICTURE, 175, 272);
 }
 
 EndLevelDialog::~EndLevelDialog() {}

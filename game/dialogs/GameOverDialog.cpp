@@ -36,7 +36,7 @@ void GameOverDialog::Setup(int32_t nScore, const HighScoreFile& table, int32_t n
     m_ScoreText.SetText(FormatString("Final score: %d", nScore));
     m_ScoreText.Show();
     if (!m_OkButton.GetImage())
-        MakeButton(m_OkButton, "okbtn.tga", 175, 272);
+        MakeButton(m_OkButton, DRIFT_OK_BUTTON_PICTURE, 175, 272);
     m_OkButton.Show(175, 272, KIV_ANCHOR_TOPLEFT);
     for (int32_t i = 0; i < kRows; i++) {
         CHighScore& row = m_aRows[i];

@@ -6,7 +6,7 @@ HelpDialog::HelpDialog(int32_t nFontID) : CommonDialog(nFontID)
 {
     LoadPicture(m_Header, "hdr_help.tga");
     m_Header.Show(25, 25, KIV_ANCHOR_TOPLEFT);
-    MakeButton(m_OkButton, "okbtn.tga", 175, 272);
+    MakeButton(m_OkButton, DRIFT_OK_BUTTON_PICTURE, 175, 272);
 }
 
 HelpDialog::~HelpDialog() {}

@@ -5,7 +5,7 @@ IntroDialog::IntroDialog(int32_t nFontID) : CommonDialog(nFontID)
 {
     LoadPicture(m_Header, "hdr_getready.tga");
     m_Header.Show(26, 18, KIV_ANCHOR_TOPLEFT);
-    MakeButton(m_OkButton, "okbtn.tga", 175, 272);
+    MakeButton(m_OkButton, DRIFT_OK_BUTTON_PICTURE, 175, 272);
 }
 
 IntroDialog::~IntroDialog() {}

@@ -5,7 +5,7 @@ YesNoDialog::YesNoDialog(int32_t nFontID) : CommonDialog(nFontID), m_nAnswer(0)
 {
     MakeText(m_Question, 0, 0, Width() - 40, 100, 0xC9);
     m_Question.Show(20, 80, KIV_ANCHOR_TOPLEFT);
-    MakeButton(m_YesButton, "okbtn.tga", 175, 272);
+    MakeButton(m_YesButton, DRIFT_OK_BUTTON_PICTURE, 175, 272);
     MakeButton(m_NoButton, "cancelbtn.tga", 47, 271);
 }
 
