@@ -29,6 +29,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -187,6 +188,10 @@ void RemoveFolder()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_pfnErrorHandler = nullptr;
+    // loadfile() without a name reads standard input: an input replayed by hand at a
+    // terminal must not wait for it.
+    if (!std::freopen("/dev/null", "r", stdin))
+        return 1;
     g_strFolder = fuzzfile::PathFor("_game");
     std::filesystem::create_directories(g_strFolder);
     std::atexit(RemoveFolder);

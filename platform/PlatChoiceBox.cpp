@@ -38,17 +38,14 @@ bool TakeQueued(int* answer)
     return true;
 }
 
-// SIGINT and SIGTERM with their default action for the life of the object.
+// SIGINT and SIGTERM with their default action for the life of the object; a signal
+// the process ignores (as a background job's SIGINT) stays ignored.
 class DefaultTermination {
 public:
     DefaultTermination()
     {
-        struct sigaction dfl;
-        std::memset(&dfl, 0, sizeof dfl);
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        sigaction(SIGTERM, &dfl, &m_term);
-        sigaction(SIGINT, &dfl, &m_int);
+        Default(SIGTERM, &m_term);
+        Default(SIGINT, &m_int);
     }
     ~DefaultTermination()
     {
@@ -59,6 +56,18 @@ public:
     DefaultTermination& operator=(const DefaultTermination&) = delete;
 
 private:
+    static void Default(int sig, struct sigaction* old)
+    {
+        sigaction(sig, nullptr, old);
+        if (!(old->sa_flags & SA_SIGINFO) && old->sa_handler == SIG_IGN)
+            return;
+        struct sigaction dfl;
+        std::memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(sig, &dfl, nullptr);
+    }
+
     struct sigaction m_term;
     struct sigaction m_int;
 };
@@ -94,12 +103,16 @@ PlatSystemBoxFunc g_platSystemBox = nullptr;
 bool PlatShowSystemBox(const char* caption, const char* text, const char* const* buttons, int count, int defaultButton,
                        int* chosen)
 {
-    if (count < 1 || count > kMaxButtons || PlatQuitWaiting())
+    if (count < 1 || count > kMaxButtons)
         return false;
     int answer = -1;
     bool shown;
     {
+        // The default actions first: a signal from here on ends the program, one before
+        // is a quit request waiting, and then no box is shown.
         DefaultTermination termination;
+        if (PlatQuitWaiting())
+            return false;
         shown = g_platSystemBox ? g_platSystemBox(caption, text, count, &answer)
                                 : ShowSdlBox(caption, text, buttons, count, defaultButton, &answer);
     }

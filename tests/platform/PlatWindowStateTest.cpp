@@ -4,6 +4,7 @@
 #include "platform/PlatChoiceBox.h"
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -192,6 +193,7 @@ TEST_F(PlatWindowStateTest, CloseAndQuitBothArriveAsClose)
 struct SystemBoxProbe {
     int shown = 0;
     bool termIsDefault = false;
+    bool intIgnored = false;
 };
 SystemBoxProbe g_box;
 
@@ -201,6 +203,8 @@ bool ProbeBox(const char*, const char*, int, int* chosen)
     struct sigaction now;
     sigaction(SIGTERM, nullptr, &now);
     g_box.termIsDefault = now.sa_handler == SIG_DFL;
+    sigaction(SIGINT, nullptr, &now);
+    g_box.intIgnored = now.sa_handler == SIG_IGN;
     *chosen = 1;
     return true;
 }
@@ -220,6 +224,20 @@ TEST_F(PlatWindowStateTest, TheSystemBoxLetsSigtermEndTheProgramAndIsNotShownWhi
     EXPECT_NE(after.sa_handler, SIG_DFL) << "SDL's handler is back after the box";
     PlatMessageBox("Caption", "Text");
     EXPECT_EQ(g_box.shown, 2) << "the plain box is the same system box";
+
+    // A signal the game was started with ignored (a background job's SIGINT) stays
+    // ignored while the box is up, and after it.
+    struct sigaction ignore, before;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &before);
+    PlatMessageBox("Caption", "Text");
+    EXPECT_TRUE(g_box.intIgnored) << "an ignored SIGINT would end the game while the box is up";
+    EXPECT_TRUE(g_box.termIsDefault);
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    sigaction(SIGINT, &before, nullptr);
 
     for (bool sdlQuit : {false, true}) {
         g_box.shown = 0;
