@@ -98,8 +98,12 @@ void GamePass(benchmark::State& state, bool menu, bool repaint)
         // every timed pass plays a full field.
         if (!menu && d->State() != DRIFT_PLAY_PLAYING) {
             state.PauseTiming();
-            FillField(*d);
+            const bool filled = FillField(*d);
             state.ResumeTiming();
+            if (!filled) {
+                state.SkipWithError("the playfield did not fill again");
+                break;
+            }
         }
     }
     if (!menu && state.iterations() > 0) {

@@ -72,14 +72,16 @@ int32_t CDriftfallApp::Start()
 
 int32_t CDriftfallApp::EndRun()
 {
+    // Forgotten once the rooms are gone: leaving them may still pass focus messages.
+    const int32_t result = CxGameApp::EndRun();
     m_pPausedRoom = nullptr;
-    return CxGameApp::EndRun();
+    return result;
 }
 
 int32_t CDriftfallApp::Stop()
 {
-    m_pPausedRoom = nullptr; // a run ended by a thrown error deletes its rooms here
     CxGameApp::Stop();
+    m_pPausedRoom = nullptr; // a run ended by a thrown error deletes its rooms here
     RemoveFont(m_nGameFontID);
     m_nGameFontID = 0;
     UnregisterFontFilter("*");

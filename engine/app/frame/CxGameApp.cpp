@@ -266,7 +266,8 @@ void CxGameApp::ShowVersionBox()
     if (room)
         room->AddPause();
     CxDisplayApp::ShowVersionBox();
-    if (room)
+    // A script may have resumed the room meanwhile: never below no pause.
+    if (room && room->GetPauseCount() > 0)
         room->RemovePause();
 }
 
