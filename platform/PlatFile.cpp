@@ -285,7 +285,7 @@ int PlatFileRemoveEveryCase(const char* path)
 {
     char real[PATH_MAX];
     if (!PlatResolvePath(path, real, sizeof real, 1))
-        return PlatFileExists(path) ? -1 : 0; // no folder, so nothing by any case
+        return path && std::strlen(path) < sizeof real ? 0 : -1; // no folder, so nothing by any case; too long fails
     char* slash = std::strrchr(real, '/');
     const char* name = slash ? slash + 1 : real;
     char wanted[NAME_MAX + 1];

@@ -2,6 +2,7 @@
 // its own, sync, rename, folder sync; and the folder tests and making of folders
 // that saves need.
 #include "platform/PlatFile.h"
+#include "platform/PlatKernel.h"
 
 #include <cerrno>
 #include <climits>
@@ -28,13 +29,6 @@ const int kMaxLinks = 40;
 const uint32_t kLockPollMs = 10;
 const char kTempInfix[] = ".save-"; // temporary files are ".<name>.save-XXXXXX"
 const int kTempRandom = 6;
-
-void SleepMs(uint32_t ms)
-{
-    struct timespec t = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
-}
 
 // Follows symbolic links from path (in place) to the file they name, which need
 // not exist.  0 when there are too many links or the result does not fit.
@@ -185,13 +179,20 @@ PlatFileReplace* PlatFileReplaceBegin(const char* path, uint32_t waitMs, int* er
         PlatFileReplaceEnd(r);
         return nullptr;
     }
+    bool locked = true;
     for (uint32_t waited = 0; flock(r->folderFd, LOCK_EX | LOCK_NB) != 0; waited += kLockPollMs) {
+        // A file system that cannot lock a folder (a network one may refuse a lock on
+        // a descriptor not open for writing) still gets the whole-file replace.
+        if (errno == EBADF || errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
+            locked = false;
+            break;
+        }
         if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMs) {
             err = PLAT_REPLACE_BUSY;
             PlatFileReplaceEnd(r);
             return nullptr;
         }
-        SleepMs(kLockPollMs);
+        PlatSleep(kLockPollMs);
     }
     // The file's own permission decides whether it may be replaced: renaming over
     // it would succeed in a writable folder, but the file says it is not to change.
@@ -201,7 +202,9 @@ PlatFileReplace* PlatFileReplaceBegin(const char* path, uint32_t waitMs, int* er
         PlatFileReplaceEnd(r);
         return nullptr;
     }
-    RemoveLeftTemps(r);
+    // Another writer's file is left alone unless the lock says none is at work.
+    if (locked)
+        RemoveLeftTemps(r);
     err = PLAT_REPLACE_OK;
     return r;
 }

@@ -127,10 +127,8 @@ Found ReadTable(const char* pszPath, Table& table, int64_t& size)
 {
     std::memset(table, 0, sizeof table);
     size = 0;
-    if (!IsPresent(pszPath))
-        return Found::NOTHING;
     if (!FileExists(pszPath))
-        return Found::UNREADABLE;
+        return IsPresent(pszPath) ? Found::UNREADABLE : Found::NOTHING;
     CxFile file;
     if (file.Open(pszPath, KIV_FILE_DEFAULT) != 0)
         return Found::UNREADABLE;

@@ -166,7 +166,8 @@ int32_t CxApp::Run()
         });
         // The run's last pass saves the settings while the display still shows the
         // report of a save that failed; the destructor, at process exit, tells no one.
-        if (thrown || !m_bRestart)
+        // A close request ends the run even when a restart was asked for.
+        if (thrown || m_bCloseRequested || !m_bRestart)
             thrown = RunGuarded([this] { Save(); }) || thrown;
         // Stop and Cleanup always run, each on its own so that a throw in the one
         // still lets the other release what it holds.

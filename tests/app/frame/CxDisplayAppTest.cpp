@@ -343,10 +343,16 @@ public:
         DemoApp::Frame();
         if (++m_nFrames == 3) {
             SetInt("Engine", "UseDirectDraw", 1); // as Alt+Enter does
-            RequestQuit();
+            if (m_bRestartThenClose) {
+                RequestRestart(); // Alt+Enter's restart, then the close button in the same pass
+                RequestClose();
+            } else {
+                RequestQuit();
+            }
         }
     }
     int m_nFrames = 0;
+    bool m_bRestartThenClose = false;
 };
 
 TEST_F(CxDisplayAppTest, ASettingThatCannotBeSavedIsToldWhileTheDisplayStandsAndNeverAtExit)
@@ -371,6 +377,21 @@ TEST_F(CxDisplayAppTest, ASettingThatCannotBeSavedIsToldWhileTheDisplayStandsAnd
         EXPECT_TRUE(app.IsDirty()) << "not saved";
     }
     // The destructor tried once more and told no one: no box of any kind.
+    EXPECT_EQ(PlatTestChoiceBoxCount(), systemBoxes);
+    // A restart asked for, then the window closed: the run ends, and its save is told
+    // (once closing, reports are traced rather than asked).
+    {
+        SettingsApp app(ini);
+        app.m_bRestartThenClose = true;
+        boxtest::Answerer answerer(app);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+        const std::string traced = testing::internal::GetCapturedStdout();
+        EXPECT_NE(traced.find("Unable to save the settings in " + ini + ": its folder cannot be written."),
+                  std::string::npos)
+            << "the last pass's save is told: " << traced;
+        EXPECT_TRUE(boxtest::Seen().empty());
+    }
     EXPECT_EQ(PlatTestChoiceBoxCount(), systemBoxes);
     PlatTestObeyFilePermissions(0);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
