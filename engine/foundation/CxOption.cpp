@@ -42,22 +42,9 @@ void TrimLeft(CxString& text)
 // The C library's atol, without its overflow: the value saturates at 32 bits.
 int32_t ParseInt(const char* text)
 {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        text++;
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; text++) {
-        value = value * 10 + (*text - '0');
-        if (value > static_cast<int64_t>(INT32_MAX) + 1)
-            value = static_cast<int64_t>(INT32_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        value = INT32_MAX;
-    return static_cast<int32_t>(value);
+    int32_t value = 0;
+    StrParseInt32(text, &value);
+    return value;
 }
 
 // "[name]" for a plain name, the name itself when it already has its bracket.
@@ -69,13 +56,6 @@ CxString SectionName(const char* name)
     bracketed += name;
     bracketed += ']';
     return bracketed;
-}
-
-bool SameNoCase(const char* a, const char* b)
-{
-    for (; *a && KivToLower(*a) == KivToLower(*b); a++, b++) {
-    }
-    return *a == 0 && *b == 0;
 }
 
 // True when a stored section name ("[name]") is the name asked for, with or without
@@ -380,7 +360,7 @@ CxOptionSection* CxOptions::FindSection(const char* name)
     // clearing sections forgets them.
     const uint32_t hash = OptionSectionHash(name);
     // A name not found last time is still missing until a section is added.
-    if (m_szMissed[0] && m_nMissedHash == hash && SameNoCase(m_szMissed, name))
+    if (m_szMissed[0] && m_nMissedHash == hash && StrSameNoCase(m_szMissed, name))
         return nullptr;
     for (CxOptionSection* recent : m_pRecent) {
         if (recent && recent->m_nNameHash == hash && SectionNameIs(recent->m_strName, name))

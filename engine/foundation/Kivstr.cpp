@@ -139,6 +139,34 @@ int MatchAlternative(const char* pat, const char* end, const char* name, bool& d
 
 } // namespace
 
+bool StrSameNoCase(const char* a, const char* b)
+{
+    for (; *a && KivToLower(*a) == KivToLower(*b); a++, b++) {
+    }
+    return *a == 0 && *b == 0;
+}
+
+const char* StrParseInt32(const char* text, int32_t* pValue)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        text++;
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    if (*text < '0' || *text > '9')
+        return nullptr;
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; text++) {
+        value = value * 10 + (*text - '0');
+        if (value > static_cast<int64_t>(INT32_MAX) + 1)
+            value = static_cast<int64_t>(INT32_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    *pValue = static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value);
+    return text;
+}
+
 int StrCountChar(const char* text, char c)
 {
     if (!text || c == 0)

@@ -2,6 +2,7 @@
 // the array), and the wildcard matcher of file names and extension registries.
 // Case handling is the C locale's: ASCII letters only.
 #pragma once
+#include <cstdint>
 
 // Lower case by table: no comparison per character, which keeps the case-blind
 // lookups of the settings store cheap wherever comparisons are traced.
@@ -18,6 +19,12 @@ inline char KivToLower(char c) { return kKivLower.t[static_cast<unsigned char>(c
 inline char KivToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 int StrCountChar(const char* text, char c);
+// True when the texts are equal without regard to case.
+bool StrSameNoCase(const char* a, const char* b);
+// A whole number as the C library's atol reads one (blanks, a sign, digits), saturated
+// at 32 bits instead of overflowing; returns the character after its digits, or null
+// (the value untouched) when no digit comes.
+const char* StrParseInt32(const char* text, int32_t* pValue);
 // First occurrence of pattern in text without regard to case, or null.
 char* StrIStr(const char* text, const char* pattern);
 char* StrRemoveChar(char* text, char c);

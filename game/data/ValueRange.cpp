@@ -1,10 +1,10 @@
 // Numbers of the data files held to their ranges, and the report of what was replaced.
 #include "game/data/ValueRange.h"
+#include "foundation/Kivstr.h"
 #include "foundation/CxOption.h"
 #include "foundation/kivmisc.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -26,34 +26,14 @@ std::set<std::string>& Reported()
 // A report holds 512 characters; lines beyond this many are counted instead.
 const size_t kReportText = 480;
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Names compare without regard to case, as the settings store finds them.
-bool SameName(const char* a, const char* b)
-{
-    for (; *a && *b; a++, b++) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
-}
-
 // An integer as the C library's atol reads one, saturated at 32 bits.
 const char* ParseInteger(const char* text, double* pOut)
 {
-    const char* p = text;
-    while (IsBlank(*p))
-        p++;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    if (*p < '0' || *p > '9')
-        return nullptr;
-    double value = 0.0;
-    for (; *p >= '0' && *p <= '9'; p++)
-        value = std::min(value * 10.0 + (*p - '0'), 2147483648.0);
-    *pOut = negative ? -value : std::min(value, 2147483647.0);
-    return p;
+    int32_t value = 0;
+    const char* end = StrParseInt32(text, &value);
+    if (end)
+        *pOut = value;
+    return end;
 }
 
 // A float as strtod reads one.
@@ -77,7 +57,7 @@ const ST_VALUE_RANGE* FindValueRange(DriftDataFile file, const char* pszSection,
         return nullptr;
     for (int32_t i = 0; i < g_nValueRanges; i++) {
         const ST_VALUE_RANGE& row = g_ValueRanges[i];
-        if (row.file == file && SameName(row.pszKey, pszKey) && SameName(row.pszSection, pszSection))
+        if (row.file == file && StrSameNoCase(row.pszKey, pszKey) && StrSameNoCase(row.pszSection, pszSection))
             return &row;
     }
     return nullptr;
