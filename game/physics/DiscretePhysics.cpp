@@ -19,12 +19,12 @@ const float kSettledSpeed = 1.6f; // below it a body counts as settled
 const float kNoSupport = -999.0f;
 const float kContactGravity = 0.7f;
 
-// The broad phase.  A sphere's candidates come from a box around it that spans, past
-// the contact reach, kMostDrift (no body lies farther from its place in the grid: the
-// grid puts a body again where it is once it has moved farther), kRegatherSlack (the
-// sphere is followed, and its candidates gathered again once it has moved farther)
-// and kGridSlack for rounding.  The box is the same size for every sphere of a size.
-// A box beyond kFarReach tests every pair.
+// The broad phase.  A sphere's candidates come from a circle around it whose radius
+// spans, past the contact reach, kMostDrift (no body lies farther from its place in
+// the grid: the grid puts a body again where it is once it has moved farther),
+// kRegatherSlack (the sphere is followed, and its candidates gathered again once it
+// has moved farther) and kGridSlack for rounding.  The circle is the same size for
+// every sphere of a size.  A reach beyond kFarReach tests every pair.
 const float kMostDrift = 4.0f;
 const float kRegatherSlack = 2.0f;
 const float kGridSlack = 1.0f;
@@ -399,8 +399,11 @@ void DiscretePhysics::Step(float fTimeScale, int32_t nSubSteps)
 
 void DiscretePhysics::Support::Offer(const CxVector& normal)
 {
-    float& side = normal.x < 0.0f ? left : right;
-    side = std::max(side, normal.y);
+    // Both sides worked out and one kept: no branch on the side.
+    const bool onLeft = normal.x < 0.0f;
+    const float l = std::max(left, normal.y), r = std::max(right, normal.y);
+    left = onLeft ? l : left;
+    right = onLeft ? right : r;
 }
 
 void DiscretePhysics::TestContacts(SphereBody& s, int32_t self)
@@ -433,8 +436,13 @@ void DiscretePhysics::TestContacts(SphereBody& s, int32_t self)
 
 bool DiscretePhysics::TouchSphere(SphereBody& s, SphereBody& t, Support& support)
 {
+    return &t != &s && TouchOther(s, t, support);
+}
+
+bool DiscretePhysics::TouchOther(SphereBody& s, SphereBody& t, Support& support)
+{
     CxVector normal;
-    if (&t == &s || !CollideSpheres(*this, s, t, normal))
+    if (!CollideSpheres(*this, s, t, normal))
         return false;
     s.flags |= SPHERE_TOUCHING;
     if (m_bResting && IsSettled(t))
@@ -462,16 +470,15 @@ void DiscretePhysics::TestNearSpheres(SphereBody& s, int32_t self, Support& supp
             }
             break;
         }
-        const int32_t found = m_Grid.Gather(ax - reach, ay - reach, ax + reach, ay + reach, m_Near.data());
+        const int32_t found = m_Grid.Gather(ax, ay, reach, next, self, m_Near.data());
         for (int32_t f = 0; f < found; f++) {
             const int32_t index = m_Near[static_cast<size_t>(f)];
-            if (index < next)
-                continue;
             next = index + 1;
-            if (!TouchSphere(s, *m_Bodies[static_cast<size_t>(index)], support))
+            if (!TouchOther(s, *m_Bodies[static_cast<size_t>(index)], support))
                 continue;
             NoteMove(index);
-            if (!(std::max(std::fabs(s.x - ax), std::fabs(s.y - ay)) <= kRegatherSlack)) {
+            const float dx = s.x - ax, dy = s.y - ay;
+            if (!(dx * dx + dy * dy <= kRegatherSlack * kRegatherSlack)) {
                 again = true;
                 break;
             }

@@ -82,6 +82,8 @@ private:
     void TestNearSpheres(SphereBody& s, int32_t self, Support& support);
     // One pair: a contact sets s touching and, when t is settled, offers support.
     bool TouchSphere(SphereBody& s, SphereBody& t, Support& support);
+    // The same for a t that is not s.
+    bool TouchOther(SphereBody& s, SphereBody& t, Support& support);
     // The grid from the centres now.
     void BuildGrid();
     // A body moved: the grid follows it once it strays from its place.

@@ -20,14 +20,11 @@ const int64_t kMinCells = 64;
 
 // The cell on one axis: monotone in v, so a box's end cells bracket every centre in
 // it, also for centres that have moved beyond the extent the grid was built for.
+// Clamped without a branch (0 for not a number).
 int32_t AxisCell(float v, float origin, float cell, int32_t count)
 {
     const float f = (v - origin) / cell;
-    if (!(f >= 0.0f))
-        return 0;
-    if (f >= static_cast<float>(count))
-        return count - 1;
-    return std::min(static_cast<int32_t>(f), count - 1);
+    return static_cast<int32_t>(std::min(std::max(0.0f, f), static_cast<float>(count - 1)));
 }
 
 int32_t CellCount(float lo, float hi, float cell) { return static_cast<int32_t>((hi - lo) / cell) + 1; }
@@ -45,6 +42,7 @@ void SphereGrid::Build(const std::vector<SphereBody*>& bodies)
 {
     const size_t n = bodies.size();
     m_Items.resize(n);
+    m_Found.assign((n + 63) / 64, 0);
     m_Everywhere.clear();
     m_Everywhere.reserve(n);
 
@@ -94,15 +92,10 @@ void SphereGrid::Build(const std::vector<SphereBody*>& bodies)
         m_fCell *= 2.0f;
     }
 
-    // Filled from the back, so that every cell lists its bodies by ascending index.
     m_Head.assign(static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows), -1);
-    for (size_t i = n; i-- > 0;) {
-        Item& it = m_Items[i];
-        if (it.cell < 0)
-            continue;
-        it.cell = CellOf(it.x, it.y);
-        it.next = m_Head[static_cast<size_t>(it.cell)];
-        m_Head[static_cast<size_t>(it.cell)] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < n; i++) {
+        if (m_Items[i].cell >= 0)
+            Link(static_cast<int32_t>(i), CellOf(m_Items[i].x, m_Items[i].y));
     }
 }
 
@@ -110,11 +103,8 @@ void SphereGrid::Link(int32_t index, int32_t cell)
 {
     Item& it = m_Items[static_cast<size_t>(index)];
     it.cell = cell;
-    int32_t* link = &m_Head[static_cast<size_t>(cell)];
-    while (*link >= 0 && *link < index)
-        link = &m_Items[static_cast<size_t>(*link)].next;
-    it.next = *link;
-    *link = index;
+    it.next = m_Head[static_cast<size_t>(cell)];
+    m_Head[static_cast<size_t>(cell)] = index;
 }
 
 void SphereGrid::Unlink(int32_t index)
@@ -129,12 +119,13 @@ void SphereGrid::Unlink(int32_t index)
 void SphereGrid::Follow(int32_t index, const SphereBody& body, float slack)
 {
     Item& it = m_Items[static_cast<size_t>(index)];
-    if (it.cell < 0 || (std::fabs(body.x - it.x) <= slack && std::fabs(body.y - it.y) <= slack))
+    const float dx = body.x - it.x, dy = body.y - it.y;
+    if (it.cell < 0 || dx * dx + dy * dy <= slack * slack)
         return;
     Unlink(index);
     if (!Placeable(body.x, body.y)) {
         it.cell = -1;
-        m_Everywhere.insert(std::upper_bound(m_Everywhere.begin(), m_Everywhere.end(), index), index);
+        m_Everywhere.push_back(index);
         return;
     }
     it.x = body.x;
@@ -142,34 +133,45 @@ void SphereGrid::Follow(int32_t index, const SphereBody& body, float slack)
     Link(index, CellOf(body.x, body.y));
 }
 
-int32_t SphereGrid::Gather(float x0, float y0, float x1, float y1, int32_t* out) const
+int32_t SphereGrid::Gather(float cx, float cy, float r, int32_t from, int32_t skip, int32_t* out)
 {
-    int32_t count = 0;
+    // Every body of the circle's cells marks its bit when it counts; lo and hi bound
+    // the words marked.
+    uint64_t* const found = m_Found.data();
+    int32_t lo = static_cast<int32_t>(m_Found.size()), hi = -1;
+    auto mark = [&](int32_t k, bool inside) {
+        const int32_t w = k >> 6;
+        found[w] |= static_cast<uint64_t>(inside & (k >= from) & (k != skip)) << (k & 63);
+        lo = std::min(lo, w);
+        hi = std::max(hi, w);
+    };
     if (m_nCols > 0) {
-        const int32_t cx0 = AxisCell(x0, m_fLeft, m_fCell, m_nCols), cx1 = AxisCell(x1, m_fLeft, m_fCell, m_nCols);
-        const int32_t cy0 = AxisCell(y0, m_fTop, m_fCell, m_nRows), cy1 = AxisCell(y1, m_fTop, m_fCell, m_nRows);
-        for (int32_t cy = cy0; cy <= cy1; cy++) {
-            const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(m_nCols);
-            for (int32_t cx = cx0; cx <= cx1; cx++) {
-                // Without a branch per body: every one is written, and kept when inside.
-                for (int32_t k = m_Head[row + static_cast<size_t>(cx)]; k >= 0;) {
+        const float r2 = r * r;
+        const int32_t col0 = AxisCell(cx - r, m_fLeft, m_fCell, m_nCols);
+        const int32_t col1 = AxisCell(cx + r, m_fLeft, m_fCell, m_nCols);
+        const int32_t row0 = AxisCell(cy - r, m_fTop, m_fCell, m_nRows);
+        const int32_t row1 = AxisCell(cy + r, m_fTop, m_fCell, m_nRows);
+        for (int32_t row = row0; row <= row1; row++) {
+            const size_t first = static_cast<size_t>(row) * static_cast<size_t>(m_nCols);
+            for (int32_t col = col0; col <= col1; col++) {
+                for (int32_t k = m_Head[first + static_cast<size_t>(col)]; k >= 0;) {
                     const Item& it = m_Items[static_cast<size_t>(k)];
-                    out[count] = k;
-                    count += (it.x >= x0) & (it.x <= x1) & (it.y >= y0) & (it.y <= y1);
+                    const float dx = it.x - cx, dy = it.y - cy;
+                    mark(k, dx * dx + dy * dy <= r2);
                     k = it.next;
                 }
             }
         }
     }
     for (const int32_t i : m_Everywhere)
-        out[count++] = i;
-    // Insertion sort: a handful of bodies, mostly in order already.
-    for (int32_t k = 1; k < count; k++) {
-        const int32_t v = out[k];
-        int32_t m = k;
-        for (; m > 0 && out[m - 1] > v; m--)
-            out[m] = out[m - 1];
-        out[m] = v;
+        mark(i, true);
+
+    // Read back in order, each word cleared for the next gather.
+    int32_t count = 0;
+    for (int32_t w = lo; w <= hi; w++) {
+        for (uint64_t bits = found[w]; bits != 0; bits &= bits - 1)
+            out[count++] = w * 64 + __builtin_ctzll(bits);
+        found[w] = 0;
     }
     return count;
 }

@@ -128,6 +128,11 @@ void Build(Scene& s, SceneKind kind)
         s.balls.push_back(phystest::Body(-36.5f, 0));
         s.balls.push_back(phystest::Body(0, 0));
         s.balls.push_back(phystest::Body(43.9f, 0));
+        // The same along a diagonal, up and to the right (the lower body pushes the
+        // higher): the found circle must span the drift on every bearing.
+        s.balls.push_back(phystest::Body(300 - 25.81f, 300 + 25.81f));
+        s.balls.push_back(phystest::Body(300, 300));
+        s.balls.push_back(phystest::Body(300 + 31.04f, 300 - 31.04f));
         break;
     }
     s.Link();
