@@ -2,10 +2,10 @@
 // pair tested leave the same bits in every body after every tick.  The scenes push
 // the grid where it could go wrong: a dense pile of mixed radii and masses, balls
 // overlapping at the start (large pushes, so bodies drift far from their cells and
-// the grid is rebuilt within a pass), a field draining out of its gap (the extent
-// grows until the cells widen), bodies the grid cannot hold (not finite, far out, a
-// radius of 0 and a huge one), and two pushes made to land a body just outside a
-// box that does not follow it.
+// are put again within a pass), a field draining out of its gap (the extent grows
+// until the cells widen), bodies the grid cannot hold (not finite, far out, a radius
+// of 0 and a huge one), and pushes made to land a body just outside a circle that
+// does not follow it, or inside one only by the margins for drift and regathering.
 #include "game/physics/DiscretePhysics.h"
 #include "tests/support/PhysicsTestSupport.h"
 
@@ -133,6 +133,17 @@ void Build(Scene& s, SceneKind kind)
         s.balls.push_back(phystest::Body(300 - 25.81f, 300 + 25.81f));
         s.balls.push_back(phystest::Body(300, 300));
         s.balls.push_back(phystest::Body(300 + 31.04f, 300 - 31.04f));
+        // A body pushed 1.95 pixels by a fixed one (within its regather slack) into a
+        // later one pushed 3.95 pixels towards it (within the drift): the circle must
+        // span both.  Then the later one pushed 5.9 pixels, past the drift: the grid
+        // must put it again.
+        for (const float push : {3.95f, 5.9f}) {
+            const float x = push < 5.0f ? 1000.0f : 2000.0f, later = x + 1.95f + 39.9f + push;
+            s.balls.push_back(phystest::Body(later + 40.0f - push, 600));
+            s.balls.push_back(phystest::Body(x - 38.05f, 600, 0, 0, 0));
+            s.balls.push_back(phystest::Body(x, 600, 0.5f, 0)); // a missed contact shows in its speed
+            s.balls.push_back(phystest::Body(later, 600));
+        }
         break;
     }
     s.Link();
